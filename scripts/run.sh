@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The run command: installs what is missing, builds, starts the stand-in picture
+# service on loopback with sample pictures of every format, and opens the window
+# pointed at it through http_proxy. The stand-in stops when the window closes.
+#   sudo scripts/run.sh        (root only for the first install)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+scripts/build.sh release >/dev/null
+
+samples=build/samples
+build/standin/make-samples "$samples"
+
+log=$(mktemp)
+build/standin/tavimor-standin --port 0 --folder "$samples" >"$log" 2>&1 &
+standin=$!
+trap 'kill "$standin" 2>/dev/null; wait "$standin" 2>/dev/null; rm -f "$log"' EXIT
+
+port=""
+for _ in $(seq 100); do
+  port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$log")
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+[ -n "$port" ] || { echo "the stand-in picture service did not start:" >&2; cat "$log" >&2; exit 1; }
+
+echo "stand-in picture service on 127.0.0.1:$port serving $samples"
+echo "numbers with their own picture: $(ls "$samples" | sed -n 's/\..*//p' | grep -E '^-?[0-9]+$' | sort -n | tr '\n' ' ')"
+http_proxy="http://127.0.0.1:$port" no_proxy="" build/app/tavimor

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, builds, and runs every test inside a
+# loopback-only network namespace; then the unit tests again under ASan and UBSan,
+# and each fuzz target for a short time.
+#   sudo scripts/test.sh
+# FUZZ_SECONDS (default 20) sets how long each fuzz target runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+echo "== release build and tests"
+scripts/build.sh release
+scripts/in-loopback-netns.sh ctest --test-dir build --output-on-failure --timeout 300
+
+echo "== ASan and UBSan build and tests"
+scripts/build.sh asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  scripts/in-loopback-netns.sh ctest --test-dir build-asan --output-on-failure --timeout 600 -LE smoke
+
+echo "== fuzz targets, briefly"
+scripts/build.sh fuzz
+if [ -x scripts/fuzz.sh ]; then
+  scripts/in-loopback-netns.sh scripts/fuzz.sh build-fuzz "${FUZZ_SECONDS:-20}"
+fi
+echo "== all tests passed"
