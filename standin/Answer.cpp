@@ -1,0 +1,144 @@
+#include "standin/Answer.h"
+
+#include <algorithm>
+#include <string>
+
+namespace standin {
+
+namespace {
+
+constexpr std::size_t endlessChunk = 256 * 1024;
+
+std::string_view reasonPhrase(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+ByteBlock htmlPage(int status) {
+    const std::string title = std::to_string(status) + " " + std::string(reasonPhrase(status));
+    const std::string page = "<html><head><title>" + title + "</title></head><body><h1>" + title +
+                             "</h1><p>The stand-in picture service has nothing here.</p></body></html>\n";
+    return ByteBlock(page.begin(), page.end());
+}
+
+std::string headText(const Answer& answer, std::string_view version) {
+    std::string head = version == "HTTP/1.0" ? "HTTP/1.0 " : "HTTP/1.1 ";
+    head += std::to_string(answer.status) + " " + std::string(reasonPhrase(answer.status)) + "\r\n";
+    head += "Server: tavimor-standin\r\n";
+    head += "Content-Type: " + answer.contentType + "\r\n";
+    if (answer.contentLength) head += "Content-Length: " + *answer.contentLength + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    return head;
+}
+
+ByteView asBytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// What the misbehaviour makes of the answer before anything is sent.
+Answer shaped(const Answer& answer) {
+    Answer wire = answer;
+    const std::string honest = std::to_string(answer.body->size());
+    switch (answer.how) {
+    case Misbehaviour::None:
+        break;
+    case Misbehaviour::NotFoundPage:
+        wire.status = 404;
+        wire.contentType = "text/html";
+        if (answer.body->empty()) wire.body = std::make_shared<const ByteBlock>(htmlPage(404));
+        wire.contentLength = std::to_string(wire.body->size());
+        break;
+    case Misbehaviour::EmptyBody:
+        wire.body = std::make_shared<const ByteBlock>();
+        wire.contentLength = "0";
+        break;
+    case Misbehaviour::NoContentLength:
+        wire.contentLength.reset();
+        break;
+    case Misbehaviour::LyingContentLength:
+        if (!wire.contentLength || *wire.contentLength == honest) {
+            wire.contentLength = std::to_string(answer.body->size() + 1000);
+        }
+        break;
+    case Misbehaviour::StalledBody:
+    case Misbehaviour::ResetMidBody:
+        if (!wire.contentLength) wire.contentLength = honest;
+        break;
+    case Misbehaviour::EndlessBody:
+        if (answer.body->empty()) wire.body = std::make_shared<const ByteBlock>(patternBytes(endlessChunk));
+        break;
+    }
+    return wire;
+}
+
+void sendForever(const UniqueFd& connection, ByteView head, ByteView body, int wakeFd) {
+    if (!sendParts(connection.get(), {head}, wakeFd)) return;
+    // Repeat the body in big writes so the stream stays fast however small it is.
+    ByteBlock chunk;
+    while (chunk.size() < endlessChunk) chunk.insert(chunk.end(), body.begin(), body.end());
+    while (sendParts(connection.get(), {chunk}, wakeFd)) {
+    }
+}
+
+}  // namespace
+
+Answer answerFromReply(std::shared_ptr<const Reply> reply) {
+    Answer answer;
+    answer.status = reply->status;
+    answer.contentType = reply->contentType;
+    answer.contentLength = reply->contentLength;
+    answer.how = reply->how;
+    answer.cutAfter = reply->cutAfter;
+    answer.body = std::shared_ptr<const ByteBlock>(reply, &reply->body);
+    return answer;
+}
+
+Answer pageAnswer(int status) {
+    Answer answer;
+    answer.status = status;
+    answer.contentType = "text/html";
+    answer.body = std::make_shared<const ByteBlock>(htmlPage(status));
+    answer.contentLength = std::to_string(answer.body->size());
+    return answer;
+}
+
+void deliverAnswer(UniqueFd connection, const Answer& answer, std::string_view version, int wakeFd) {
+    const Answer wire = shaped(answer);
+    const std::string head = headText(wire, version);
+    const ByteView body = *wire.body;
+    switch (wire.how) {
+    case Misbehaviour::EndlessBody:
+        sendForever(connection, asBytes(head), body, wakeFd);
+        return;
+    case Misbehaviour::StalledBody:
+    case Misbehaviour::ResetMidBody: {
+        const std::size_t cut = std::min(body.size(), wire.cutAfter.value_or(body.size() / 2));
+        if (!sendParts(connection.get(), {asBytes(head), body.first(cut)}, wakeFd)) return;
+        if (wire.how == Misbehaviour::StalledBody) {
+            holdUntilGone(std::move(connection), wakeFd);
+        } else {
+            closeWithReset(std::move(connection), wakeFd);
+        }
+        return;
+    }
+    default:
+        if (sendParts(connection.get(), {asBytes(head), body}, wakeFd)) {
+            closeGracefully(std::move(connection), wakeFd);
+        }
+        return;
+    }
+}
+
+}  // namespace standin

@@ -1,0 +1,30 @@
+#pragma once
+// One answer of the service and how it goes on the wire, misbehaviour included.
+#include "standin/StandinServer.h"
+#include "standin/SocketIo.h"
+
+#include <memory>
+#include <string_view>
+
+namespace standin {
+
+struct Answer {
+    int status = 200;
+    std::string contentType = "application/octet-stream";
+    std::optional<std::string> contentLength;  // the header's text; nullopt: no header
+    std::shared_ptr<const ByteBlock> body;     // never null
+    Misbehaviour how = Misbehaviour::None;
+    std::optional<std::size_t> cutAfter;
+};
+
+// The answer a scripted reply gives (shares the reply's body, copies nothing).
+Answer answerFromReply(std::shared_ptr<const Reply> reply);
+// A small HTML page with this status and honest length.
+Answer pageAnswer(int status);
+
+// Sends the answer on the connection and ends it the way its misbehaviour asks:
+// closed after the body, held open, reset, or never ending until the peer goes or
+// the server stops. version is the request's ("HTTP/1.0" is answered with HTTP/1.0).
+void deliverAnswer(UniqueFd connection, const Answer& answer, std::string_view version, int wakeFd);
+
+}  // namespace standin
