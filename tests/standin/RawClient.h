@@ -1,0 +1,58 @@
+#pragma once
+// A bare TCP client for the stand-in's tests: it sends exactly the bytes given and
+// reports exactly how the answer ended (closed, reset, or still open).
+#include "picture/ByteBlock.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace standin::testing {
+
+enum class StreamEnd { Closed, Reset, StillOpen, Failed };
+
+struct Received {
+    ByteBlock bytes;
+    StreamEnd end = StreamEnd::Failed;
+};
+
+class RawClient {
+public:
+    explicit RawClient(std::uint16_t port);  // connects to 127.0.0.1:port
+    ~RawClient();
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return fd >= 0; }
+    bool send(std::string_view bytes);
+    // Reads until the peer ends the stream, or nothing arrives for `quiet`.
+    Received readToEnd(std::chrono::milliseconds quiet = std::chrono::seconds(5));
+    // Reads until at least count bytes arrived in all (or the stream ends / goes quiet).
+    Received readAtLeast(std::size_t count, std::chrono::milliseconds quiet = std::chrono::seconds(5));
+    void close();
+
+private:
+    Received read(std::size_t count, std::chrono::milliseconds quiet);
+    int fd = -1;
+};
+
+// An HTTP answer taken apart.
+struct ParsedAnswer {
+    std::string statusLine;
+    std::map<std::string, std::string> headers;  // names in lower case
+    ByteBlock body;
+    bool hasHead = false;
+
+    std::optional<std::string> header(const std::string& lowerName) const;
+};
+ParsedAnswer parseAnswer(const ByteBlock& bytes);
+
+// "GET <target> HTTP/1.x\r\nHost: ...\r\n\r\n"
+std::string getRequest(std::string_view target, std::string_view version = "HTTP/1.0");
+
+ByteBlock bytesOf(std::string_view text);
+
+}  // namespace standin::testing
