@@ -1,0 +1,248 @@
+#include "platform/InternetTransfer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace internet {
+namespace {
+
+constexpr long longestPollMs = 1000;
+
+std::string_view trimmed(std::string_view text) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    }
+    return true;
+}
+
+long httpVersionFor(const std::string& version) {
+    if (version == "HTTP/1.0")
+        return CURL_HTTP_VERSION_1_0;
+    return CURL_HTTP_VERSION_1_1;
+}
+
+// Called by libcurl once the connection stands, before the request goes out: from
+// here on the receive time-out counts.
+int onConnected(void* self, char*, char*, int, int) {
+    auto* lastActivity = static_cast<std::optional<std::chrono::steady_clock::time_point>*>(self);
+    *lastActivity = std::chrono::steady_clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+}  // namespace
+
+Transfer::Transfer(TransferSettings transferSettings) : settings(std::move(transferSettings)) {}
+
+Transfer::~Transfer() {
+    if (added)
+        curl_multi_remove_handle(multi, easy);
+    if (easy != nullptr)
+        curl_easy_cleanup(easy);
+    if (multi != nullptr)
+        curl_multi_cleanup(multi);
+    curl_slist_free_all(headerList);
+}
+
+bool Transfer::configure() {
+    easy = curl_easy_init();
+    multi = curl_multi_init();
+    if (easy == nullptr || multi == nullptr)
+        return false;
+    for (const std::string& line : settings.headers) {
+        curl_slist* grown = curl_slist_append(headerList, line.c_str());
+        if (grown == nullptr)
+            return false;
+        headerList = grown;
+    }
+    const auto connectMs = static_cast<long>(settings.connectTimeout.count());
+    bool ok = curl_easy_setopt(easy, CURLOPT_URL, settings.url.c_str()) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(bufferBytes)) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, httpVersionFor(settings.version)) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &onConnected) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_PREREQDATA, &lastActivity) == CURLE_OK;
+    if (settings.verb == "GET")
+        ok = ok && curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    else
+        ok = ok && curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, settings.verb.c_str()) == CURLE_OK;
+    if (!settings.agent.empty())
+        ok = ok && curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.agent.c_str()) == CURLE_OK;
+    if (!settings.userName.empty())
+        ok = ok && curl_easy_setopt(easy, CURLOPT_USERNAME, settings.userName.c_str()) == CURLE_OK;
+    if (!settings.password.empty())
+        ok = ok && curl_easy_setopt(easy, CURLOPT_PASSWORD, settings.password.c_str()) == CURLE_OK;
+    // Environment: libcurl's default, the http_proxy, https_proxy and no_proxy variables.
+    if (settings.proxyUse == ProxyUse::None)
+        ok = ok && curl_easy_setopt(easy, CURLOPT_PROXY, "") == CURLE_OK;
+    if (settings.proxyUse == ProxyUse::Named)
+        ok = ok && curl_easy_setopt(easy, CURLOPT_PROXY, settings.proxy.c_str()) == CURLE_OK;
+    // Empty proxy credentials mean none: passing them would send an empty Basic login.
+    if (!settings.proxyUserName.empty())
+        ok = ok && curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, settings.proxyUserName.c_str()) == CURLE_OK;
+    if (!settings.proxyPassword.empty())
+        ok = ok && curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, settings.proxyPassword.c_str()) == CURLE_OK;
+    return ok;
+}
+
+bool Transfer::start() {
+    if (easy != nullptr || !configure())
+        return false;
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+        return false;
+    added = true;
+    pending.reserve(CURL_MAX_WRITE_SIZE);
+    while (true) {
+        pump();
+        if (headersDone || done)
+            break;
+        waitForData();
+    }
+    return headersDone;
+}
+
+bool Transfer::read(std::uint8_t* buffer, std::size_t toRead, std::size_t& bytesRead) {
+    bytesRead = 0;
+    if (!headersDone)
+        return false;
+    destination = buffer;
+    destinationRoom = toRead;
+    destinationFilled = takePending(buffer, toRead);
+    resumeIfPaused();
+    while (destinationFilled < destinationRoom && !done) {
+        pump();
+        if (destinationFilled >= destinationRoom || done)
+            break;
+        waitForData();
+    }
+    bytesRead = destinationFilled;
+    destination = nullptr;
+    destinationRoom = 0;
+    destinationFilled = 0;
+    if (bytesRead > 0)
+        return true;
+    return done && result == CURLE_OK;
+}
+
+std::size_t Transfer::takePending(std::uint8_t* buffer, std::size_t room) {
+    const std::size_t count = std::min(room, pending.size() - pendingOffset);
+    if (count > 0)
+        std::memcpy(buffer, pending.data() + pendingOffset, count);
+    pendingOffset += count;
+    if (pendingOffset == pending.size()) {
+        pending.clear();
+        pendingOffset = 0;
+    }
+    return count;
+}
+
+void Transfer::resumeIfPaused() {
+    if (!paused || !pending.empty())
+        return;
+    paused = false;
+    // The chunk refused when pausing is delivered again from inside this call.
+    if (curl_easy_pause(easy, CURLPAUSE_CONT) != CURLE_OK)
+        finishWith(CURLE_RECV_ERROR);
+}
+
+void Transfer::pump() {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        finishWith(CURLE_RECV_ERROR);
+        return;
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+            finishWith(message->data.result);
+    }
+}
+
+void Transfer::waitForData() {
+    long waitMs = longestPollMs;
+    if (lastActivity) {
+        const auto quiet = Clock::now() - *lastActivity;
+        if (quiet >= settings.receiveTimeout) {
+            finishWith(CURLE_OPERATION_TIMEDOUT);
+            return;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            settings.receiveTimeout - quiet);
+        waitMs = std::clamp(static_cast<long>(left.count()) + 1, 1L, longestPollMs);
+    }
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+}
+
+void Transfer::finishWith(CURLcode code) {
+    if (done)
+        return;
+    done = true;
+    result = code;
+}
+
+std::size_t Transfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    return static_cast<Transfer*>(self)->takeHeader(data, size * count);
+}
+
+std::size_t Transfer::onBody(char* data, std::size_t size, std::size_t count, void* self) {
+    return static_cast<Transfer*>(self)->takeBody(data, size * count);
+}
+
+std::size_t Transfer::takeHeader(const char* data, std::size_t size) {
+    lastActivity = Clock::now();
+    const std::string_view line(data, size);
+    if (startsWithNoCase(line, "HTTP/")) {
+        contentLengthText.reset();  // a new response (after a 1xx one)
+    } else if (trimmed(line).empty()) {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 200 || status == 0)
+            headersDone = true;
+    } else if (startsWithNoCase(line, "Content-Length:")) {
+        contentLengthText = std::string(trimmed(line.substr(15)));
+    }
+    return size;
+}
+
+std::size_t Transfer::takeBody(const char* data, std::size_t size) {
+    if (!pending.empty()) {
+        paused = true;  // this chunk is not taken: libcurl hands it over again on resume
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    lastActivity = Clock::now();
+    std::size_t direct = 0;
+    if (destination != nullptr) {
+        direct = std::min(size, destinationRoom - destinationFilled);
+        std::memcpy(destination + destinationFilled, data, direct);
+        destinationFilled += direct;
+    }
+    if (direct < size)
+        pending.assign(data + direct, data + size);
+    return size;
+}
+
+}  // namespace internet

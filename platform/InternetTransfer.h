@@ -1,0 +1,90 @@
+#pragma once
+// One HTTP exchange of the internet layer as a streaming libcurl transfer: start()
+// returns once the response headers are in, read() then hands out the body as it
+// arrives. A multi handle drives the easy handle from the caller's thread; when the
+// caller is not reading, the transfer pauses after one chunk, so at most one chunk
+// (bufferBytes) is ever held besides the caller's own buffer.
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace internet {
+
+enum class ProxyUse { Environment, None, Named };
+
+struct TransferSettings {
+    std::string url;  // absolute, as it goes to libcurl
+    std::string agent;
+    std::string verb = "GET";
+    std::string version = "HTTP/1.0";
+    std::vector<std::string> headers;  // "Name: value" lines
+    std::string userName;
+    std::string password;
+    ProxyUse proxyUse = ProxyUse::Environment;
+    std::string proxy;  // ProxyUse::Named
+    std::string proxyUserName;
+    std::string proxyPassword;
+    std::chrono::milliseconds connectTimeout{60000};
+    std::chrono::milliseconds receiveTimeout{30000};  // longest wait with no data at all
+};
+
+class Transfer {
+public:
+    static constexpr std::size_t bufferBytes = 102400;
+
+    explicit Transfer(TransferSettings settings);
+    ~Transfer();
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    // Sends the request and waits for the final response's headers.
+    bool start();
+    // The Content-Length header's text of the response, trimmed.
+    const std::optional<std::string>& contentLength() const { return contentLengthText; }
+    // Fills buffer until toRead bytes or the end of the body; see InternetApi::readFile.
+    bool read(std::uint8_t* buffer, std::size_t toRead, std::size_t& bytesRead);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
+    std::size_t takeHeader(const char* data, std::size_t size);
+    std::size_t takeBody(const char* data, std::size_t size);
+
+    bool configure();
+    void pump();
+    void waitForData();
+    void finishWith(CURLcode code);
+    bool receiveTimedOut(Clock::time_point now);
+    std::size_t takePending(std::uint8_t* buffer, std::size_t room);
+    void resumeIfPaused();
+
+    TransferSettings settings;
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    curl_slist* headerList = nullptr;
+    bool added = false;
+
+    bool headersDone = false;
+    bool done = false;
+    CURLcode result = CURLE_OK;
+    std::optional<std::string> contentLengthText;
+
+    // Where the body goes while read() runs, and what did not fit there.
+    std::uint8_t* destination = nullptr;
+    std::size_t destinationRoom = 0;
+    std::size_t destinationFilled = 0;
+    std::vector<std::uint8_t> pending;
+    std::size_t pendingOffset = 0;
+    bool paused = false;
+
+    std::optional<Clock::time_point> lastActivity;  // set once connected
+};
+
+}  // namespace internet

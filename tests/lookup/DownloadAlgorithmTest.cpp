@@ -1,0 +1,188 @@
+// downloadBytes over a scripted layer: the order of the calls, what each failure
+// closes, the read size rule and the limits.
+#include "FakeInternet.h"
+#include "lookup/DownloadBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+const char* const address = "http://pictures.example/cgi/face?uin=7";
+const std::string happyPrefix =
+    "canonicalize;crack;openRoot;connect;setOption 38 root;setOption 43 connection;"
+    "setOption 44 connection;openRequest";
+
+ByteBlock bytes(const std::string& text) { return ByteBlock(text.begin(), text.end()); }
+
+struct FailureCase {
+    const char* failAt;
+    std::string calls;
+};
+
+class DownloadFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(DownloadFailure, EndsEmptyAndClosesWhatItOpenedInOrder) {
+    FakeInternet fake;
+    fake.failAt = GetParam().failAt;
+    fake.chunks = {bytes("picture")};
+    {
+        InternetRoot root(fake);
+        EXPECT_TRUE(downloadBytes(address, root).empty());
+        EXPECT_EQ(fake.callText(), GetParam().calls);
+        EXPECT_EQ(fake.openHandles(), root.isOpen() ? 1u : 0u);
+    }
+    EXPECT_EQ(fake.openHandles(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, DownloadFailure,
+    testing::Values(FailureCase{"canonicalize", "canonicalize"},
+                    FailureCase{"crack", "canonicalize;crack"},
+                    FailureCase{"openRoot", "canonicalize;crack;openRoot"},
+                    FailureCase{"connect", "canonicalize;crack;openRoot;connect"},
+                    FailureCase{"openRequest", happyPrefix + ";close connection"},
+                    FailureCase{"send", happyPrefix + ";send;close request;close connection"},
+                    FailureCase{"read",
+                                happyPrefix + ";send;query;read;close request;close connection"}));
+
+TEST(DownloadBytes, ASuccessReadsUntilTheEndMarkAndClosesRequestThenConnection) {
+    FakeInternet fake;
+    fake.contentLength = "10";
+    fake.chunks = {bytes("01234"), bytes("56789")};
+    InternetRoot root(fake);
+    EXPECT_EQ(downloadBytes(address, root), bytes("0123456789"));
+    EXPECT_EQ(fake.callText(),
+              happyPrefix + ";send;query;read;read;read;close request;close connection");
+    EXPECT_EQ(fake.lastRequestFlags, 0x84000000u);
+}
+
+TEST(DownloadBytes, FailedProxyOptionsAreIgnored) {
+    FakeInternet fake;
+    fake.failAt = "setOption 38 root";
+    fake.chunks = {bytes("picture")};
+    InternetRoot root(fake);
+    EXPECT_EQ(downloadBytes(address, root), bytes("picture"));
+}
+
+TEST(DownloadBytes, AbsentOrEmptyAddressAsksNothing) {
+    FakeInternet fake;
+    InternetRoot root(fake);
+    EXPECT_TRUE(downloadBytes(nullptr, root).empty());
+    EXPECT_TRUE(downloadBytes("", root).empty());
+    EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST(DownloadBytes, SchemeDecidesTheFlagsOrEndsTheCall) {
+    struct Case {
+        const char* address;
+        std::optional<std::uint32_t> flags;  // none: nothing is opened
+    };
+    for (const Case& c : {Case{"http://h/p", 0x84000000u}, Case{"HTTPS://h/p", 0x84800000u},
+                          Case{"ftp://h/p", std::nullopt}, Case{"file:///etc/passwd", std::nullopt}}) {
+        SCOPED_TRACE(c.address);
+        FakeInternet fake;
+        fake.chunks = {bytes("x")};
+        InternetRoot root(fake);
+        const ByteBlock result = downloadBytes(c.address, root);
+        if (c.flags) {
+            EXPECT_EQ(result, bytes("x"));
+            EXPECT_EQ(fake.lastRequestFlags, *c.flags);
+        } else {
+            EXPECT_TRUE(result.empty());
+            EXPECT_EQ(fake.callText(), "canonicalize;crack");
+        }
+    }
+}
+
+TEST(DownloadBytes, CanonicalizeIsRetriedWithTheSizeItNamed) {
+    FakeInternet fake;
+    fake.canonicalNeeds = 5000;
+    fake.chunks = {bytes("x")};
+    InternetRoot root(fake);
+    EXPECT_EQ(downloadBytes(address, root), bytes("x"));
+    EXPECT_EQ(fake.canonicalBufferSizes, (std::vector<std::uint32_t>{2084, 5000}));
+}
+
+TEST(DownloadBytes, ReadSizeFollowsContentLength) {
+    struct Case {
+        std::optional<std::string> contentLength;
+        std::uint32_t readSize;
+    };
+    const Case cases[] = {
+        {std::nullopt, 10240}, {"5000", 5001},     {"102398", 102399}, {"102399", 102400},
+        {"102400", 102400},    {"7000000", 102400}, {"99999999999999999999999", 102400},
+        {"0", 10240},          {"-5", 10240},       {"abc", 10240},     {" \t+42xyz", 43},
+        {"-", 10240},          {"1", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contentLength.value_or("(none)"));
+        FakeInternet fake;
+        fake.contentLength = c.contentLength;
+        fake.chunks = {bytes("abc")};
+        InternetRoot root(fake);
+        EXPECT_EQ(downloadBytes(address, root), bytes("abc"));
+        EXPECT_EQ(fake.readSizes, (std::vector<std::uint32_t>{c.readSize, c.readSize}));
+    }
+}
+
+TEST(DownloadBytes, FragmentNeverReachesTheRequest) {
+    FakeInternet fake;
+    InternetRoot root(fake);
+    downloadBytes("http://h/cgi?type=1&uin=7#part#more", root);
+    EXPECT_EQ(fake.lastObjectName, "/cgi?type=1&uin=7");
+}
+
+TEST(DownloadBytes, PartsLongerThanTheirBuffersEndTheCallBeforeAnythingOpens) {
+    const std::string longPath = "http://h/" + std::string(2047, 'p');  // 2048 with the "/"
+    const std::string longHost = "http://" + std::string(256, 'h') + "/";
+    const std::string longUser = "http://" + std::string(128, 'u') + "@h/";
+    for (const std::string& a : {longPath, longHost, longUser}) {
+        FakeInternet fake;
+        InternetRoot root(fake);
+        EXPECT_TRUE(downloadBytes(a.c_str(), root).empty());
+        EXPECT_EQ(fake.callText(), "canonicalize;crack");
+    }
+    FakeInternet fake;
+    InternetRoot root(fake);
+    fake.chunks = {bytes("x")};
+    const std::string longestPath = "http://h/" + std::string(2046, 'p');
+    EXPECT_EQ(downloadBytes(longestPath.c_str(), root), bytes("x"));
+}
+
+TEST(DownloadBytes, RootOpensOnceAndAFailedOpenIsTriedAgain) {
+    FakeInternet fake;
+    fake.chunks = {bytes("x")};
+    InternetRoot root(fake);
+    fake.failAt = "openRoot";
+    EXPECT_TRUE(downloadBytes(address, root).empty());
+    fake.failAt.clear();
+    downloadBytes(address, root);
+    downloadBytes(address, root);
+    EXPECT_EQ(fake.openRootCalls, 2u);
+    EXPECT_TRUE(root.isOpen());
+}
+
+TEST(DownloadBytes, AReadFailingAfterPartOfTheBodyKeepsThatPart) {
+    FakeInternet fake;
+    fake.chunks = {bytes("half a pic")};
+    fake.failAfterChunks = true;
+    InternetRoot root(fake);
+    EXPECT_EQ(downloadBytes(address, root), bytes("half a pic"));
+    EXPECT_EQ(fake.openHandles(), 1u);
+}
+
+TEST(DownloadBytes, ABodyGrowingPastTheLimitGivesTheEmptyBlock) {
+    FakeInternet fake;
+    fake.contentLength = "100000000";
+    fake.chunks = {ByteBlock(102400, 0x5A)};
+    fake.endlessChunks = true;
+    InternetRoot root(fake);
+    EXPECT_TRUE(downloadBytes(address, root).empty());
+    EXPECT_EQ(fake.openHandles(), 1u);
+    EXPECT_EQ(fake.readSizes.size(), largestBody / 102400 + 1);
+}
+
+}  // namespace
