@@ -31,6 +31,19 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+// A Content-Length value that can be trusted: decimal digits only, of sane size.
+std::optional<std::uint64_t> usableLength(std::string_view text) {
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
+}
+
 long httpVersionFor(const std::string& version) {
     if (version == "HTTP/1.0")
         return CURL_HTTP_VERSION_1_0;
@@ -73,6 +86,7 @@ bool Transfer::configure() {
     const auto connectMs = static_cast<long>(settings.connectTimeout.count());
     bool ok = curl_easy_setopt(easy, CURLOPT_URL, settings.url.c_str()) == CURLE_OK &&
               curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L) == CURLE_OK &&
               curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
               curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
               curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
@@ -180,6 +194,8 @@ void Transfer::pump() {
         if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
             finishWith(message->data.result);
     }
+    if (bodyEnded)
+        finishWith(CURLE_OK);
 }
 
 void Transfer::waitForData() {
@@ -200,8 +216,9 @@ void Transfer::waitForData() {
 void Transfer::finishWith(CURLcode code) {
     if (done)
         return;
+    const bool cutShort = headersDone && !chunked && bodyLimit && received < *bodyLimit;
     done = true;
-    result = code;
+    result = code == CURLE_OK && cutShort ? CURLE_PARTIAL_FILE : code;
 }
 
 std::size_t Transfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
@@ -217,13 +234,20 @@ std::size_t Transfer::takeHeader(const char* data, std::size_t size) {
     const std::string_view line(data, size);
     if (startsWithNoCase(line, "HTTP/")) {
         contentLengthText.reset();  // a new response (after a 1xx one)
+        bodyLimit.reset();
+        chunked = false;
     } else if (trimmed(line).empty()) {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        if (status >= 200 || status == 0)
+        if (status >= 200 || status == 0) {
             headersDone = true;
+            bodyEnded = !chunked && bodyLimit == std::uint64_t{0};
+        }
     } else if (startsWithNoCase(line, "Content-Length:")) {
         contentLengthText = std::string(trimmed(line.substr(15)));
+        bodyLimit = usableLength(*contentLengthText);
+    } else if (startsWithNoCase(line, "Transfer-Encoding:")) {
+        chunked = true;  // the coding ends the body, not a length
     }
     return size;
 }
@@ -234,6 +258,12 @@ std::size_t Transfer::takeBody(const char* data, std::size_t size) {
         return CURL_WRITEFUNC_PAUSE;
     }
     lastActivity = Clock::now();
+    const std::size_t offered = size;
+    if (bodyLimit && !chunked) {  // bytes past the declared length are dropped
+        size = static_cast<std::size_t>(std::min<std::uint64_t>(size, *bodyLimit - received));
+        bodyEnded = received + size == *bodyLimit;
+    }
+    received += size;
     std::size_t direct = 0;
     if (destination != nullptr) {
         direct = std::min(size, destinationRoom - destinationFilled);
@@ -242,7 +272,7 @@ std::size_t Transfer::takeBody(const char* data, std::size_t size) {
     }
     if (direct < size)
         pending.assign(data + direct, data + size);
-    return size;
+    return offered;
 }
 
 }  // namespace internet

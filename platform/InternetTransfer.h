@@ -75,6 +75,14 @@ private:
     bool done = false;
     CURLcode result = CURLE_OK;
     std::optional<std::string> contentLengthText;
+    // The body's length when the headers declare a usable one; libcurl is told to
+    // ignore Content-Length, so that an unusable one ("abc", "-5") reads the body up
+    // to the close instead of failing the exchange, and the declared length is
+    // enforced here.
+    std::optional<std::uint64_t> bodyLimit;
+    bool chunked = false;
+    std::uint64_t received = 0;
+    bool bodyEnded = false;
 
     // Where the body goes while read() runs, and what did not fit there.
     std::uint8_t* destination = nullptr;

@@ -121,9 +121,9 @@ TEST(DownloadBytes, ReadSizeFollowsContentLength) {
         SCOPED_TRACE(c.contentLength.value_or("(none)"));
         FakeInternet fake;
         fake.contentLength = c.contentLength;
-        fake.chunks = {bytes("abc")};
+        fake.chunks = {bytes("a")};
         InternetRoot root(fake);
-        EXPECT_EQ(downloadBytes(address, root), bytes("abc"));
+        EXPECT_EQ(downloadBytes(address, root), bytes("a"));
         EXPECT_EQ(fake.readSizes, (std::vector<std::uint32_t>{c.readSize, c.readSize}));
     }
 }

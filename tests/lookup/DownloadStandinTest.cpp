@@ -71,17 +71,22 @@ TEST_F(DownloadFromStandin, ReadSizeComesFromContentLengthAndTheWholeBodyArrives
         Reply reply;
         std::uint32_t readSize;
         ByteBlock expected;
+        std::size_t reads = 0;  // 0: any number
     };
     const ByteBlock small = patternBytes(5000, 1);
     const ByteBlock exact = patternBytes(102400, 2);
     const ByteBlock large = patternBytes(250000, 3);
     const ByteBlock unsized = patternBytes(30000, 4);
     const Case cases[] = {
-        {"5000", Reply::withBody(small), 5001, small},
+        // A short body arrives in one read, then the read that marks the end.
+        {"5000", Reply::withBody(small), 5001, small, 2},
         {"102400", Reply::withBody(exact), 102400, exact},
         {"250000", Reply::withBody(large), 102400, large},
         {"absent", Reply::misbehaving(Misbehaviour::NoContentLength, unsized), 10240, unsized},
         {"abc", Reply::withBody(unsized, "abc"), 10240, unsized},
+        {"-5", Reply::withBody(unsized, "-5"), 10240, unsized},
+        {"shorter than the body", Reply::withBody(unsized, "1000"), 1001,
+         ByteBlock(unsized.begin(), unsized.begin() + 1000)},
         // A declared length of 0 means no body, whatever follows on the wire.
         {"0", Reply::withBody(unsized, "0"), 10240, {}},
     };
@@ -91,8 +96,10 @@ TEST_F(DownloadFromStandin, ReadSizeComesFromContentLengthAndTheWholeBodyArrives
         server.setReply(c.reply);
         EXPECT_EQ(download(server.address("7")), c.expected);
         EXPECT_EQ(readSizes(), std::set<std::uint32_t>{c.readSize});
+        if (c.reads != 0) {
+            EXPECT_EQ(layer.readSizes.size(), c.reads);
+        }
     }
-    EXPECT_EQ(layer.readSizes.size(), 2u) << "a short body arrives in one read and the end mark";
 }
 
 TEST_F(DownloadFromStandin, ErrorPagesAreTheResultAndAnEmptyBodyIsTheEmptyBlock) {
@@ -140,8 +147,9 @@ TEST_F(DownloadFromStandin, UnreachableServersGiveTheEmptyBlockQuickly) {
     gone.stop();
     const auto start = Clock::now();
     EXPECT_TRUE(download(address).empty());
-    if (onlyLoopback())  // a name lookup must not leave this machine
+    if (onlyLoopback()) {  // a name lookup must not leave this machine
         EXPECT_TRUE(download("http://pictures.invalid/cgi?uin=7").empty());
+    }
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
 }
 
