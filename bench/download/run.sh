@@ -10,7 +10,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:?usage: run.sh <build-dir> [runs]}" && pwd)
-runs=${2:-5}
+runs=${2:-10}
 
 # Everything below talks to 127.0.0.1 only, inside a loopback-only namespace.
 if [ -z "${TAVIMOR_BENCH_IN_NETNS:-}" ]; then
@@ -24,9 +24,11 @@ command -v curl >/dev/null || { echo "curl is not installed" >&2; exit 1; }
 
 work=$(mktemp -d)
 pid=""
+kept=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   rm -rf "$work"
+  [ -z "$kept" ] || rm -f "$kept"
 }
 trap cleanup EXIT
 
@@ -47,47 +49,64 @@ done
 large="http://127.0.0.1:$port/cgi/svr/face/getface?type=1&me=123456789&uin=64"
 small="http://127.0.0.1:$port/cgi/svr/face/getface?type=1&me=123456789&uin=5"
 
-# best SECONDS... -> the smallest
+# best SECONDS... -> the smallest; most KIB... -> the largest
 best() { printf '%s\n' "$@" | sort -g | head -n 1; }
+most() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 mib_per_s() { awk -v b="$body_bytes" -v s="$1" 'BEGIN { printf "%.0f", b / s / 1048576 }'; }
+field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
+
+have_client=false
+[ -x "$client" ] && have_client=true
+have_shm=false
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  have_shm=true
+  kept=$(mktemp /dev/shm/tavimor-bench.XXXXXX)
+fi
 
 echo "downloadBytes against curl: $((body_bytes / 1048576)) MiB body from the stand-in on 127.0.0.1, best of $runs"
 
-curl_times=()
-curl_rss=()
+# The clients take turns, so a busy moment of the machine falls on both alike.
+curl_times=(); curl_rss=(); keep_times=(); ours_times=(); ours_rss=()
 for _ in $(seq "$runs"); do
   out=$(/usr/bin/time -f 'maxrss_kb=%M' -o "$work/time.txt" \
         curl -s -o /dev/null -w 'bytes=%{size_download} seconds=%{time_total}\n' "$large")
-  [ "$(sed -n 's/^bytes=\([0-9]*\).*/\1/p' <<<"$out")" = "$body_bytes" ] || { echo "curl got: $out" >&2; exit 1; }
-  curl_times+=("$(sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' <<<"$out")")
-  curl_rss+=("$(sed -n 's/^maxrss_kb=//p' "$work/time.txt")")
+  [ "$(field bytes <<<"$out")" = "$body_bytes" ] || { echo "curl got: $out" >&2; exit 1; }
+  curl_times+=("$(field seconds <<<"$out")")
+  curl_rss+=("$(field maxrss_kb <"$work/time.txt")")
+  if $have_client; then
+    out=$("$client" "$large")
+    [ "$(field bytes <<<"$out")" = "$body_bytes" ] || { echo "downloadBytes got: $out" >&2; exit 1; }
+    ours_times+=("$(field seconds <<<"$out")")
+    ours_rss+=("$(field maxrss_kb <<<"$out")")
+  fi
+  if $have_shm; then
+    keep_times+=("$(curl -s -o "$kept" -w '%{time_total}' "$large")")
+    rm -f "$kept"
+  fi
 done
-curl_best=$(best "${curl_times[@]}")
-printf '  curl -s -o /dev/null  %8.4f s  %5s MiB/s  peak RSS %6s KiB\n' \
-  "$curl_best" "$(mib_per_s "$curl_best")" "$(best "${curl_rss[@]}")"
 
-if [ ! -x "$client" ]; then
+curl_best=$(best "${curl_times[@]}")
+printf '  curl -s -o /dev/null       %8.4f s  %5s MiB/s  peak RSS %6s KiB\n' \
+  "$curl_best" "$(mib_per_s "$curl_best")" "$(most "${curl_rss[@]}")"
+if $have_shm; then
+  # For reference: curl keeping the body (a file in memory) pays for the pages it fills.
+  keep_best=$(best "${keep_times[@]}")
+  printf '  curl -s -o /dev/shm/FILE   %8.4f s  %5s MiB/s  (keeping the body in memory)\n' \
+    "$keep_best" "$(mib_per_s "$keep_best")"
+fi
+if ! $have_client; then
   echo "  downloadBytes: not built yet (bench_download_client needs tavimor_lookup)"
   exit 0
 fi
-
-ours_times=()
-ours_rss=()
-for _ in $(seq "$runs"); do
-  out=$("$client" "$large")
-  [ "$(sed -n 's/^bytes=\([0-9]*\).*/\1/p' <<<"$out")" = "$body_bytes" ] || { echo "downloadBytes got: $out" >&2; exit 1; }
-  ours_times+=("$(sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' <<<"$out")")
-  ours_rss+=("$(sed -n 's/^maxrss_kb=//p' <<<"$out")")
-done
 ours_best=$(best "${ours_times[@]}")
-ours_rss_best=$(best "${ours_rss[@]}")
-printf '  downloadBytes         %8.4f s  %5s MiB/s  peak RSS %6s KiB\n' \
-  "$ours_best" "$(mib_per_s "$ours_best")" "$ours_rss_best"
+ours_rss_most=$(most "${ours_rss[@]}")
+printf '  downloadBytes              %8.4f s  %5s MiB/s  peak RSS %6s KiB\n' \
+  "$ours_best" "$(mib_per_s "$ours_best")" "$ours_rss_most"
 
-awk -v c="$curl_best" -v o="$ours_best" -v r="$ours_rss_best" -v b="$body_bytes" 'BEGIN {
+awk -v c="$curl_best" -v o="$ours_best" -v r="$ours_rss_most" -v b="$body_bytes" 'BEGIN {
   ratio = c / o; memory = r * 1024 / b
-  printf "  throughput ratio downloadBytes/curl: %.2fx (goal >= 0.80x) %s\n", ratio, ratio >= 0.8 ? "met" : "MISSED"
-  printf "  peak memory of the downloading process: %.2fx the body (goal <= 2.00x) %s\n", memory, memory <= 2 ? "met" : "MISSED"
+  printf "  throughput ratio downloadBytes/curl: %.2fx (goal >= 0.80x) %s\n", ratio, (ratio >= 0.8 ? "met" : "MISSED")
+  printf "  peak memory of the downloading process: %.2fx the body (goal <= 2.00x) %s\n", memory, (memory <= 2 ? "met" : "MISSED")
 }'
 
 small_times=$("$client" "$small" 20 | sed -n 's/^bytes=5000 seconds=//p')
