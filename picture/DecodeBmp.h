@@ -1,0 +1,8 @@
+#pragma once
+#include "picture/ByteBlock.h"
+#include "picture/DecodedPicture.h"
+
+#include <optional>
+
+// The picture as 24-bit colour rows, or nothing when the bytes cannot be decoded.
+std::optional<DecodedPicture> decodeBmp(ByteView bytes);

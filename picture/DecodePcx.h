@@ -1,0 +1,11 @@
+#pragma once
+#include "picture/ByteBlock.h"
+#include "picture/DecodedPicture.h"
+#include "picture/PictureFormat.h"
+
+#include <optional>
+
+// An 8-bit one-plane PCX as palette pixels, or a 1-bit one-plane PCX as mono pixels;
+// nothing for other layouts or a bad header. The layout comes from the header;
+// `format` is only recorded in the result.
+std::optional<DecodedPicture> decodePcx(ByteView bytes, PictureFormat format = PictureFormat::Pcx8);

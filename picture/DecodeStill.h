@@ -1,0 +1,11 @@
+#pragma once
+// Decoding a still picture of a recognised format.
+#include "picture/ByteBlock.h"
+#include "picture/DecodedPicture.h"
+#include "picture/PictureFormat.h"
+
+#include <optional>
+
+// Jpeg, Bmp, Icon, Cursor, Pcx8 and PcxMono go to their decoders; Gif (a matter for
+// the GIF reader) and Unrecognised give nothing.
+std::optional<DecodedPicture> decodeStillPicture(PictureFormat format, ByteView bytes);

@@ -1,0 +1,13 @@
+#pragma once
+// PNG images inside ICO and CUR files, read through Qt's PNG reader.
+#include "picture/ByteBlock.h"
+#include "platform/IconMaker.h"
+
+#include <optional>
+
+// Whether the bytes begin with the PNG signature.
+bool isPngImage(ByteView bytes);
+
+// The PNG's pixels as 0xAARRGGBB at its own size, or nothing when it is damaged or
+// its header asks for more than the decoded-picture limit.
+std::optional<MadeIcon> readPngImage(ByteView bytes);
