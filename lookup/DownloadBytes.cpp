@@ -1,5 +1,7 @@
 #include "lookup/DownloadBytes.h"
 
+#include "lookup/ReserveBody.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -167,7 +169,7 @@ ByteBlock fetch(const char* address, InternetRoot& root) {
     const std::uint32_t readSize = readSizeFor(declared);
     ByteBlock body;
     if (declared && *declared > 0 && static_cast<std::uint64_t>(*declared) <= largestBody)
-        body.reserve(static_cast<std::size_t>(*declared) + readSize);
+        reserveBody(body, static_cast<std::size_t>(*declared) + readSize);
     if (!gatherBody(api, handles.request, readSize, body))
         return {};
     return body;
