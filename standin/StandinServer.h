@@ -32,8 +32,9 @@ enum class Misbehaviour {
     NotFoundPage,        // 404 with a small HTML page (the reply's body if it has one)
     EmptyBody,           // 200 with Content-Length: 0 and no body
     NoContentLength,     // the body without any Content-Length header; the close ends it
-    LyingContentLength,  // Content-Length is the reply's text if given, else the body
-                         // size + 1000; then the whole body is sent and the socket closed
+    LyingContentLength,  // Content-Length is the reply's text if given and not the true
+                         // size, else the body size + 1000; then the whole body is sent
+                         // and the socket closed
     StalledBody,         // headers and the first cutAfter bytes, then nothing more; the
                          // socket stays open until the client goes or the server stops
     ResetMidBody,        // headers and the first cutAfter bytes, then RST (SO_LINGER 0)
