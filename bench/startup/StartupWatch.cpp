@@ -115,6 +115,10 @@ int main(int argc, char** argv) {
   XSetErrorHandler(ignoreXError);
   const Window root = DefaultRootWindow(display);
   const auto rootColour = pixelAt(display, root, 0, 0);
+  if (!rootColour) {
+    std::fprintf(stderr, "bench_startup_watch: cannot read the root window\n");
+    return 2;
+  }
   XSelectInput(display, root, SubstructureNotifyMask);
   XSync(display, False);
 
@@ -125,7 +129,7 @@ int main(int argc, char** argv) {
     execvp(argv[1], argv + 1);
     _exit(127);
   }
-  if (child < 0 || !rootColour) return 2;
+  if (child < 0) return 2;
 
   const auto deadline = start + giveUpAfter;
   long long mappedUs = -1;

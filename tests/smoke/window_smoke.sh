@@ -19,10 +19,11 @@ screenWidth=1024
 screenHeight=768
 clientWidth=227
 clientHeight=239
-# The window keeps its client area where a classic dialog frame (3 pixels at the sides,
-# 22 at the top: title bar and border) of the outer 233 x 264 would put it.
-frameLeft=3
-frameTop=22
+# The outer frame's top-left corner is centred for the outer size 233 x 264 of the classic
+# dialog frame. With no window manager there is no frame and the client area sits there;
+# under openbox the frame is openbox's own (its extents), its corner at the same place.
+expectedLeft=$(((screenWidth - 233) / 2))
+expectedTop=$(((screenHeight - 264) / 2))
 
 work=$(mktemp -d)
 xvfbPid="" wmPid="" programPid=""
@@ -109,15 +110,16 @@ echo "client area: ${width}x${height} at $left,$top"
 [ "$width" = "$clientWidth" ] && [ "$height" = "$clientHeight" ] ||
   fail "client area is ${width}x${height}, expected ${clientWidth}x${clientHeight}"
 
-if [ "$mode" = bare ]; then
-  # No window manager, no frame: the client sits where the centred frame would hold it.
-  expectedLeft=$(((screenWidth - 233) / 2 + frameLeft))
-  expectedTop=$(((screenHeight - 264) / 2 + frameTop))
-  [ "$left" = "$expectedLeft" ] && [ "$top" = "$expectedTop" ] ||
-    fail "client area at $left,$top, expected $expectedLeft,$expectedTop"
-else
-  echo "frame extents (left, right, top, bottom): $(xprop -id "$window" _NET_FRAME_EXTENTS | cut -d= -f2)"
+frameLeft=0
+frameTop=0
+if [ "$mode" = openbox ]; then
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | cut -d= -f2 | tr -d ' ')
+  echo "frame extents (left, right, top, bottom): $extents"
+  frameLeft=$(cut -d, -f1 <<<"$extents")
+  frameTop=$(cut -d, -f3 <<<"$extents")
 fi
+[ $((left - frameLeft)) = "$expectedLeft" ] && [ $((top - frameTop)) = "$expectedTop" ] ||
+  fail "outer frame at $((left - frameLeft)),$((top - frameTop)), expected $expectedLeft,$expectedTop"
 
 # ---- the screenshot: "查看" on viewAvatarButton (158, 10, 64 x 24) must be two real glyphs.
 # A missing glyph is drawn as a box, the same for every character: two boxes have the same
@@ -188,6 +190,11 @@ wait "$programPid" || status=$?
 programPid=""
 [ "$status" = 0 ] || fail "the program ended with exit code $status"
 
-opened=$(wc -l <"$work/opened" 2>/dev/null || echo 0)
+# The opener may be started detached: give it a moment, and a second call time to show.
+waitFor 5 test -s "$work/opened" || true
+sleep 0.5
+opened=0
+[ -f "$work/opened" ] && opened=$(wc -l <"$work/opened")
 [ "$opened" = 1 ] || fail "the maker's page was handed to the opener $opened times, expected once"
+echo "opener called with: $(cat "$work/opened")"
 echo "PASS ($mode): screenshot in $shot"
