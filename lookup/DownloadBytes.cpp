@@ -82,8 +82,9 @@ bool splitAddress(InternetApi& api, const std::string& address, SplitAddress& sp
 // The leading decimal number of a header value: white space and a sign may come
 // first; no digits count as 0. Large values saturate instead of overflowing.
 std::int64_t leadingNumber(std::string_view text) {
+    const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     std::size_t at = 0;
-    while (at < text.size() && std::strchr(" \t\n\v\f\r", text[at]) != nullptr && text[at] != '\0')
+    while (at < text.size() && isSpace(text[at]))
         ++at;
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-'))
