@@ -1,17 +1,153 @@
 #include "picture/PictureBox.h"
 
-PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
-    setFrameShape(QFrame::Box);
-    setLineWidth(1);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+#include "picture/PictureImage.h"
+#include "picture/Placement.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+QColor colourFromBgr(std::uint32_t bbggrr) {
+    return QColor(static_cast<int>(bbggrr & 0xFF), static_cast<int>((bbggrr >> 8) & 0xFF),
+                  static_cast<int>((bbggrr >> 16) & 0xFF));
 }
+
+// Frame shape, shadow and line widths standing in for each border style.
+void applyFrame(QFrame& frame, BorderStyle style) {
+    switch (style) {
+    case BorderStyle::NoFrame: frame.setFrameStyle(QFrame::NoFrame); break;
+    case BorderStyle::Sunken: frame.setFrameStyle(QFrame::WinPanel | QFrame::Sunken); break;
+    case BorderStyle::Raised:
+        frame.setFrameStyle(QFrame::Panel | QFrame::Raised);
+        frame.setLineWidth(3);
+        break;
+    case BorderStyle::ThinSunken:
+        frame.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        frame.setLineWidth(1);
+        break;
+    case BorderStyle::Framed:
+        frame.setFrameStyle(QFrame::Box | QFrame::Raised);
+        frame.setLineWidth(2);
+        frame.setMidLineWidth(1);
+        break;
+    case BorderStyle::SingleLine:
+        frame.setFrameStyle(QFrame::Box | QFrame::Plain);
+        frame.setLineWidth(1);
+        frame.setMidLineWidth(0);
+        break;
+    }
+}
+
+}  // namespace
+
+PictureBox::PictureBox(QWidget* parent) : QFrame(parent), decoders(defaultBoxDecoders()) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Qt::black);  // the window-frame colour
+    setPalette(pal);
+    setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent fills everything itself
+    setBorderStyle(settings.borderStyle);
+    resize(sizeHint());
+}
+
+PictureBox::~PictureBox() { discardShown(); }
 
 void PictureBox::setPicture(const ByteBlock& block) {
     storedBytes = block;
+    discardShown();
+    if (!storedBytes.empty()) decode();
     update();
 }
 
 ByteBlock PictureBox::getPicture() const { return storedBytes; }
+
+void PictureBox::setBorderStyle(BorderStyle style) {
+    settings.borderStyle = style;
+    applyFrame(*this, style);
+    update();
+}
+
+void PictureBox::setBackgroundColour(std::uint32_t bbggrr) {
+    settings.backgroundColour = bbggrr & 0xFFFFFF;
+    update();
+}
+
+void PictureBox::setDisplayMode(DisplayMode mode) {
+    settings.displayMode = mode;
+    update();
+}
+
+// Stops a running animation (waiting for its worker) before anything it could
+// still be drawing from goes away.
+void PictureBox::discardShown() {
+    if (animation) animation->stop();
+    animation.reset();
+    animationStarted = false;
+    image = QImage();
+    scaledImage = QImage();
+    format = PictureFormat::Unrecognised;
+}
+
+void PictureBox::decode() {
+    const ByteView bytes(storedBytes);
+    format = decoders.recognize(bytes);
+    std::optional<DecodedPicture> still;
+    if (format == PictureFormat::Gif) {
+        GifLoadResult loaded = decoders.loadGif(bytes, settings.animateGif);
+        still = std::move(loaded.still);
+        animation = std::move(loaded.animation);
+    } else if (format != PictureFormat::Unrecognised) {
+        still = decoders.decodeStill(format, bytes);
+    }
+    if (still) image = toImage(*still);
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), colourFromBgr(settings.backgroundColour));
+    if (animation && !animationStarted) {
+        // The first paint only starts the worker; its frames repaint the box.
+        animationStarted = true;
+        animation->start([this] {
+            QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+        });
+    } else if (animation) {
+        animation->withCanvas([&](const DecodedPicture& canvas) {
+            drawPlaced(painter, toImage(canvas), false);
+        });
+    } else if (!image.isNull()) {
+        drawPlaced(painter, image, true);
+    }
+    drawFrame(&painter);
+}
+
+void PictureBox::drawPlaced(QPainter& painter, const QImage& picture, bool useCache) {
+    if (picture.isNull()) return;
+    const QRect client = contentsRect();
+    const PlacedRect placed = placePicture(settings.displayMode, picture.width(),
+                                           picture.height(), client.width(), client.height());
+    if (placed.width <= 0 || placed.height <= 0) return;
+    const QPoint at = client.topLeft() + QPoint(placed.x, placed.y);
+    const QSize size(placed.width, placed.height);
+    painter.save();
+    painter.setClipRect(client);
+    if (size == picture.size())
+        painter.drawImage(at, picture);
+    else if (useCache)
+        painter.drawImage(at, scaledTo(size));
+    else
+        painter.drawImage(at, picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    painter.restore();
+}
+
+// The still picture scaled to size, kept until the size or the picture changes.
+const QImage& PictureBox::scaledTo(QSize size) {
+    if (scaledImage.size() != size)
+        scaledImage = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaledImage;
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) { event->ignore(); }
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) { event->ignore(); }
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) { event->ignore(); }
+void PictureBox::mouseMoveEvent(QMouseEvent* event) { event->ignore(); }

@@ -1,18 +1,68 @@
 #pragma once
-// PictureBox: the control that holds a picture's bytes and shows the picture fitted
-// into its client area. (Stub: holds the bytes, shows the background.)
+// PictureBox: the control that holds a picture's bytes exactly as given and shows
+// the picture, placed by its display mode, over its background inside its frame.
+// Mouse presses are left to the parent window (a press on the box drags the window).
+#include "picture/BoxAnimation.h"
+#include "picture/BoxDecoders.h"
+#include "picture/BoxSettings.h"
 #include "picture/ByteBlock.h"
+#include "picture/PictureFormat.h"
 
 #include <QFrame>
+#include <QImage>
+#include <cstdint>
+#include <memory>
 
 class PictureBox : public QFrame {
     Q_OBJECT
 public:
     explicit PictureBox(QWidget* parent = nullptr);
+    ~PictureBox() override;
 
+    // Keeps a copy of block, replaces whatever was shown, and repaints.
     void setPicture(const ByteBlock& block);
+    // An exact copy of the bytes last given to setPicture (empty when none).
     ByteBlock getPicture() const;
 
+    BorderStyle borderStyle() const { return settings.borderStyle; }
+    void setBorderStyle(BorderStyle style);
+    void setBorderStyle(int value) { setBorderStyle(clampBorderStyle(value)); }
+    std::uint32_t backgroundColour() const { return settings.backgroundColour; }
+    void setBackgroundColour(std::uint32_t bbggrr);  // 0x00BBGGRR
+    DisplayMode displayMode() const { return settings.displayMode; }
+    void setDisplayMode(DisplayMode mode);
+    void setDisplayMode(int value) { setDisplayMode(clampDisplayMode(value)); }
+    bool animateGif() const { return settings.animateGif; }
+    void setAnimateGif(bool on) { settings.animateGif = on; }
+
+    // What the last setPicture recognised, and whether it gave something to show.
+    PictureFormat pictureFormat() const { return format; }
+    bool showsPicture() const { return !image.isNull() || animation != nullptr; }
+
+    // Replaces the decoders used from the next setPicture on.
+    void setDecoders(BoxDecoders replacement) { decoders = std::move(replacement); }
+
+    QSize sizeHint() const override { return {72, 56}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
 private:
+    void discardShown();
+    void decode();
+    void drawPlaced(QPainter& painter, const QImage& picture, bool useCache);
+    const QImage& scaledTo(QSize size);
+
+    BoxSettings settings;
+    BoxDecoders decoders;
     ByteBlock storedBytes;
+    PictureFormat format = PictureFormat::Unrecognised;
+    QImage image;          // the decoded still picture, premultiplied ARGB; null when none
+    QImage scaledImage;    // image at the last placed size it was drawn at
+    std::unique_ptr<BoxAnimation> animation;
+    bool animationStarted = false;
 };
