@@ -6,7 +6,11 @@
 #include "standin/StandinServer.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -123,6 +127,13 @@ TEST_F(DownloadFromStandin, TheRequestIsAnHttp10GetWithTheAgentAndAcceptAny) {
     EXPECT_EQ(request.header("Proxy-Authorization"), std::nullopt);
 }
 
+TEST_F(DownloadFromStandin, HighBytesGoOutAsTheyAreAndSpacesEscaped) {
+    server.setReply(Reply::withBody(patternBytes(10)));
+    download(server.address("\xC4\xE3 1"));
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].target, "/cgi/svr/face/getface?type=1&me=123456789&uin=\xC4\xE3%201");
+}
+
 TEST_F(DownloadFromStandin, TheConfiguredProxyGetsTheRequestInAbsoluteForm) {
     server.setReply(Reply::withBody(patternBytes(64)));
     setenv("http_proxy", server.proxyAddress().c_str(), 1);
@@ -193,6 +204,26 @@ TEST_F(DownloadFromStandin, AStalledBodyFailsAfterTheQuietTimeOut) {
     const auto start = Clock::now();
     download(server.address("7"));
     const auto took = Clock::now() - start;
+    EXPECT_GE(took, quietLimit);
+    EXPECT_LT(took, quietLimit + std::chrono::seconds(2));
+}
+
+TEST_F(DownloadFromStandin, AServerThatNeverAnswersTimesOut) {
+    // A listening socket nobody serves: connections stand, no answer ever comes.
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof where;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&where), size), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&where), &size), 0);
+    const std::string address = "http://127.0.0.1:" + std::to_string(ntohs(where.sin_port)) + "/x";
+    const auto start = Clock::now();
+    EXPECT_TRUE(download(address).empty());
+    const auto took = Clock::now() - start;
+    close(silent);
     EXPECT_GE(took, quietLimit);
     EXPECT_LT(took, quietLimit + std::chrono::seconds(2));
 }
