@@ -1,0 +1,59 @@
+// Writes the seed corpora of the fuzz targets: small pictures of every kind the
+// decoders read, made by the fixture writers.
+//   make_fuzz_seeds <corpus-dir>   (creates <corpus-dir>/<target>/seed-N)
+#include "tests/fixtures/PictureWriters.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+
+namespace {
+
+void writeSeed(const std::filesystem::path& dir, int number, const ByteBlock& bytes) {
+    std::filesystem::create_directories(dir);
+    std::ofstream out(dir / ("seed-" + std::to_string(number)), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::map<std::string, std::vector<ByteBlock>> seeds() {
+    std::map<std::string, std::vector<ByteBlock>> s;
+    for (int bits : {1, 4, 8, 24, 32})
+        for (bool topDown : {false, true})
+            s["bmp"].push_back(writeBmp(patternImage(7, 5, bits <= 8 ? 1 << bits : 0), bits, topDown));
+    s["jpeg"] = {writeJpeg(patternImage(16, 16), 75, false), writeJpeg(patternImage(9, 7), 50, true),
+                 writeJpeg(patternImage(40, 24), 90, false)};
+    std::vector<IconImage> icons;
+    for (int bits : {1, 4, 8, 24, 32}) {
+        IconImage entry{patternImage(6, 5, bits <= 8 ? 1 << bits : 0)};
+        entry.bitsPerPixel = bits;
+        entry.alpha.assign(30, 255);
+        entry.alpha[2] = 0;
+        icons.push_back(entry);
+    }
+    IconImage png{patternImage(5, 4)};
+    png.png = true;
+    for (const IconImage& entry : icons) s["icon"].push_back(writeIco({entry}));
+    s["icon"].push_back(writeIco({png}));
+    s["icon"].push_back(writeCur({icons[3], icons[4]}, 2, 3));
+    s["pcx"] = {writePcx8(patternImage(7, 5, 40)), writePcx8(patternImage(5, 3, 3), {false, 2, true, 5}),
+                writePcxMono(patternImage(13, 4)), writePcx8(patternImage(4, 4), {true, 0, false, 5})};
+    for (const char* name : {"bmp", "jpeg", "icon", "pcx"})
+        for (const ByteBlock& b : s[name]) s["picture"].push_back(b);
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: make_fuzz_seeds <corpus-dir>\n";
+        return 2;
+    }
+    for (const auto& [target, files] : seeds()) {
+        int number = 0;
+        for (const ByteBlock& bytes : files) writeSeed(std::filesystem::path(argv[1]) / target, number++, bytes);
+    }
+    return 0;
+}

@@ -1,0 +1,12 @@
+// libFuzzer target: recognition followed by decoding, as a picture box does it.
+#include "picture/DecodeStill.h"
+#include "picture/Recognition.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const ByteView bytes(data, size);
+    (void)decodeStillPicture(recognizePictureFormat(bytes), bytes);
+    return 0;
+}

@@ -1,0 +1,113 @@
+#include "picture/DecodeBmp.h"
+#include "tests/decoders/DecoderChecks.h"
+
+namespace {
+
+struct BmpCase {
+    int bits;
+    bool topDown;
+    int width;
+};
+
+class BmpRoundTrip : public ::testing::TestWithParam<BmpCase> {};
+
+// Every depth, both row orders, widths that need 0..3 padding bytes and several
+// pixels per byte ending mid-byte.
+TEST_P(BmpRoundTrip, DecodesTheWrittenPixelsUpright) {
+    const BmpCase c = GetParam();
+    const int colours = c.bits <= 8 ? 1 << c.bits : 0;
+    const RgbImage image = patternImage(c.width, 7, colours);
+    const auto picture = decodeBmp(writeBmp(image, c.bits, c.topDown));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->format, PictureFormat::Bmp);
+    EXPECT_TRUE(sameRgb(*picture, image));
+}
+
+std::vector<BmpCase> bmpCases() {
+    std::vector<BmpCase> cases;
+    for (int bits : {1, 4, 8, 24, 32})
+        for (bool topDown : {false, true})
+            for (int width : {1, 3, 6, 13, 33}) cases.push_back({bits, topDown, width});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDepths, BmpRoundTrip, ::testing::ValuesIn(bmpCases()), [](const auto& testInfo) {
+    return std::to_string(testInfo.param.bits) + "bits" + (testInfo.param.topDown ? "TopDown" : "BottomUp") + "Width" +
+           std::to_string(testInfo.param.width);
+});
+
+// An 8-bit BMP with a short colour table (used colours 2), its data placed after a
+// gap, whose pixels index entries 0, 1 and 200 (past the table: black).
+ByteBlock shortTableBmp(std::uint32_t usedColours, std::uint32_t dataOffset) {
+    ByteBlock b(dataOffset + 4, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    putLe32(b, 10, dataOffset);
+    putLe32(b, 14, 40);
+    putLe32(b, 18, 3);
+    putLe32(b, 22, 1);
+    putLe16(b, 26, 1);
+    putLe16(b, 28, 8);
+    putLe32(b, 46, usedColours);
+    const std::uint8_t table[] = {0x30, 0x20, 0x10, 0, 0x60, 0x50, 0x40, 0};
+    std::copy(std::begin(table), std::end(table), b.begin() + 54);
+    b[dataOffset] = 0;
+    b[dataOffset + 1] = 1;
+    b[dataOffset + 2] = 200;
+    return b;
+}
+
+TEST(BmpColourTable, UsedColoursSizeTheTableAndIndicesPastItAreBlack) {
+    const auto picture = decodeBmp(shortTableBmp(2, 54 + 8 + 10));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(rgbAt(*picture, 0, 0), 0x102030u);
+    EXPECT_EQ(rgbAt(*picture, 1, 0), 0x405060u);
+    EXPECT_EQ(rgbAt(*picture, 2, 0), 0x000000u);
+}
+
+TEST(BmpColourTable, DataOffsetInsideTheTableFails) {
+    EXPECT_TRUE(decodeBmp(shortTableBmp(2, 54 + 8)));
+    EXPECT_FALSE(decodeBmp(shortTableBmp(2, 54 + 7)));
+    EXPECT_FALSE(decodeBmp(shortTableBmp(0, 54 + 8))); // 0 means 256 entries
+}
+
+TEST(BmpHeader, UnsupportedOrDamagedHeadersFail) {
+    const ByteBlock good = writeBmp(patternImage(4, 4), 24, false);
+    ASSERT_TRUE(decodeBmp(good));
+    const struct {
+        const char* what;
+        std::size_t at;
+        std::uint32_t value;
+        bool word;
+    } cases[] = {
+        {"16 bits", 28, 16, true},        {"0 bits", 28, 0, true},
+        {"RLE8 compression", 30, 1, false}, {"bit fields", 30, 3, false},
+        {"zero width", 18, 0, false},      {"zero height", 22, 0, false},
+        {"offset below 54", 10, 53, false}, {"offset past the end", 10, 0xFFFFFFF0u, false},
+        {"rows past the end", 22, 5, false}, {"huge width", 18, 0x7FFFFFFF, false},
+    };
+    for (const auto& c : cases) {
+        ByteBlock bad = good;
+        if (c.word) putLe16(bad, c.at, c.value);
+        else putLe32(bad, c.at, c.value);
+        EXPECT_FALSE(decodeBmp(bad)) << c.what;
+    }
+}
+
+TEST(BmpHeader, NegativeWidthIsTakenAsItsAbsoluteValue) {
+    const RgbImage image = patternImage(5, 2);
+    ByteBlock bytes = writeBmp(image, 24, false);
+    putLe32(bytes, 18, static_cast<std::uint32_t>(-5));
+    const auto picture = decodeBmp(bytes);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(sameRgb(*picture, image));
+}
+
+TEST(BmpData, EveryCutOffFailsCleanlyButTheLastRowNeedsNoPadding) {
+    const ByteBlock bytes = writeBmp(patternImage(5, 3), 24, false); // rows of 15 + 1 padding
+    for (std::size_t size = 0; size < bytes.size() - 1; ++size)
+        EXPECT_FALSE(decodeBmp(ByteView(bytes).first(size))) << size;
+    EXPECT_TRUE(decodeBmp(ByteView(bytes).first(bytes.size() - 1)));
+}
+
+}  // namespace

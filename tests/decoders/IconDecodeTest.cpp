@@ -1,0 +1,166 @@
+#include "picture/DecodeIcon.h"
+#include "picture/IconDirectory.h"
+#include "platform/IconMaker.h"
+#include "tests/decoders/DecoderChecks.h"
+
+namespace {
+
+// Opaque 0xFFRRGGBB of the image's pixel.
+std::uint32_t opaqueAt(const RgbImage& image, int x, int y) { return 0xFF000000u | pixelAt(image, x, y); }
+
+std::vector<IconImage> threeSizes(std::uint8_t colourCount) {
+    std::vector<IconImage> images;
+    for (int size : {16, 32, 48}) {
+        IconImage entry{solidImage(size, size, static_cast<std::uint8_t>(size), 0, 0)};
+        entry.colourCount = colourCount;
+        images.push_back(entry);
+    }
+    return images;
+}
+
+TEST(IconPicking, ThirtyTwoWithSixteenColoursOrElseTheLast) {
+    const auto withColours = decodeIconOrCursor(writeIco(threeSizes(16)));
+    ASSERT_TRUE(withColours);
+    EXPECT_EQ(withColours->width, 32);
+    EXPECT_EQ(withColours->height, 32);
+    EXPECT_EQ(withColours->argb[0], 0xFF200000u);
+
+    const auto manyColours = decodeIconOrCursor(writeIco(threeSizes(0)));
+    ASSERT_TRUE(manyColours);
+    EXPECT_EQ(manyColours->width, 48);
+    EXPECT_EQ(manyColours->height, 48);
+    EXPECT_EQ(manyColours->form, PixelForm::Icon);
+}
+
+TEST(IconPicking, WantedWidthChoosesTheEntryForTheWindowIcon) {
+    const ByteBlock file = writeIco(threeSizes(16));
+    const auto small = pickIconEntry(file, 16), large = pickIconEntry(file, 32), none = pickIconEntry(file, 24);
+    ASSERT_TRUE(small && large && none);
+    EXPECT_EQ(makeIconFromImage(*small)->width, 16);
+    EXPECT_EQ(makeIconFromImage(*large)->width, 32);
+    EXPECT_EQ(makeIconFromImage(*none)->width, 48);
+}
+
+TEST(IconPicking, TheFirstMatchWinsAndTheSizeComesFromTheImageNotTheDirectory) {
+    std::vector<IconImage> images = threeSizes(16);
+    images[0].widthByte = 32; // the 16x16 entry claims 32 in the directory
+    const auto picture = decodeIconOrCursor(writeIco(images));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 16);
+}
+
+TEST(IconPicking, ChosenEntryOutsideTheFileFails) {
+    ByteBlock file = writeIco(threeSizes(16));
+    putLe32(file, 6 + 16 + 12, static_cast<std::uint32_t>(file.size() - 10)); // offset of the 32x32 entry
+    EXPECT_FALSE(decodeIconOrCursor(file));
+    putLe32(file, 6 + 16 + 12, 0xFFFFFFF0u);
+    EXPECT_FALSE(decodeIconOrCursor(file));
+    ByteBlock cutDirectory = writeIco(threeSizes(16));
+    putLe16(cutDirectory, 4, 2000); // more entries than the file holds
+    EXPECT_FALSE(decodeIconOrCursor(cutDirectory));
+}
+
+// Transparency from the AND mask at every depth, with palette colours; 32 bits from alpha.
+TEST(IconMaker, EveryDepthKeepsColoursAndMask) {
+    for (int bits : {1, 4, 8, 24, 32}) {
+        for (int width : {5, 16, 33}) {
+            const int colours = bits <= 8 ? 1 << bits : 0;
+            IconImage entry{patternImage(width, 6, colours)};
+            entry.bitsPerPixel = bits;
+            entry.alpha.assign(static_cast<std::size_t>(width) * 6, 255);
+            entry.alpha[1] = 0;                                     // (1, 0) transparent
+            entry.alpha[static_cast<std::size_t>(width) * 5] = 0;   // (0, 5)
+            const auto picture = decodeIconOrCursor(writeIco({entry}));
+            ASSERT_TRUE(picture) << bits << " " << width;
+            ASSERT_EQ(picture->width, width);
+            ASSERT_EQ(picture->height, 6);
+            const RgbImage& image = entry.image;
+            for (int y = 0; y < 6; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const std::uint32_t got = picture->argb[static_cast<std::size_t>(y * width + x)];
+                    const bool clear = (x == 1 && y == 0) || (x == 0 && y == 5);
+                    if (clear) EXPECT_EQ(got >> 24, 0u) << bits << " at " << x << "," << y;
+                    else ASSERT_EQ(got, opaqueAt(image, x, y)) << bits << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(IconMaker, ThirtyTwoBitAlphaIsKeptAndZeroAlphaFallsBackToTheMask) {
+    IconImage entry{solidImage(4, 2, 10, 20, 30)};
+    entry.alpha = {255, 128, 0, 255, 255, 255, 255, 64};
+    const auto withAlpha = decodeIconOrCursor(writeIco({entry}));
+    ASSERT_TRUE(withAlpha);
+    EXPECT_EQ(withAlpha->argb[1], 0x800A141Eu);
+    EXPECT_EQ(withAlpha->argb[7], 0x400A141Eu);
+
+    entry.alphaInPixels = false; // alpha bytes all zero: the mask (alpha < 128) decides
+    const auto masked = decodeIconOrCursor(writeIco({entry}));
+    ASSERT_TRUE(masked);
+    EXPECT_EQ(masked->argb[1], 0xFF0A141Eu);
+    EXPECT_EQ(masked->argb[2] >> 24, 0u);
+    EXPECT_EQ(masked->argb[7] >> 24, 0u);
+}
+
+TEST(IconMaker, PngEntriesAreDecodedWithTheirAlpha) {
+    IconImage entry{patternImage(20, 10)};
+    entry.png = true;
+    entry.alpha.assign(200, 255);
+    entry.alpha[3] = 0;
+    const auto picture = decodeIconOrCursor(writeIco({entry}));
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 20);
+    ASSERT_EQ(picture->height, 10);
+    EXPECT_EQ(picture->argb[3] >> 24, 0u);
+    EXPECT_EQ(picture->argb[4], opaqueAt(entry.image, 4, 0));
+    EXPECT_EQ(picture->argb[199], opaqueAt(entry.image, 19, 9));
+
+    ByteBlock broken = writeIco({entry});
+    broken.resize(broken.size() - 30);
+    putLe32(broken, 6 + 8, static_cast<std::uint32_t>(broken.size() - 22));
+    EXPECT_FALSE(decodeIconOrCursor(broken));
+}
+
+TEST(Cursor, DecodesLikeAnIconWithItsFormatKept) {
+    IconImage entry{patternImage(32, 32, 16)};
+    entry.bitsPerPixel = 4;
+    entry.colourCount = 16;
+    const auto picture = decodeIconOrCursor(writeCur({entry}, 5, 7), PictureFormat::Cursor);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->format, PictureFormat::Cursor);
+    EXPECT_EQ(picture->argb[33], opaqueAt(entry.image, 1, 1));
+}
+
+TEST(IconMaker, DamagedImagesFail) {
+    IconImage entry{patternImage(8, 8, 16)};
+    entry.bitsPerPixel = 8;
+    const ByteBlock good = writeIconImage(entry);
+    ASSERT_TRUE(makeIconFromImage(good));
+    const struct {
+        const char* what;
+        std::size_t at;
+        std::uint32_t value;
+        bool word;
+    } cases[] = {
+        {"16 bits", 14, 16, true},         {"compressed", 16, 1, false},
+        {"header size 12", 0, 12, false},  {"header past the end", 0, 0x10000, false},
+        {"zero width", 4, 0, false},       {"negative width", 4, 0xFFFFFFF8u, false},
+        {"height 1", 8, 1, false},         {"top-down", 8, static_cast<std::uint32_t>(-16), false},
+        {"taller than the data", 8, 40, false}, {"used colours past the end", 32, 0x40000000, false},
+        {"huge", 4, 0x10000, false},
+    };
+    for (const auto& c : cases) {
+        ByteBlock bad = good;
+        if (c.word) putLe16(bad, c.at, c.value);
+        else putLe32(bad, c.at, c.value);
+        EXPECT_FALSE(makeIconFromImage(bad)) << c.what;
+    }
+    // The AND mask is needed unless 32-bit alpha stands in for it.
+    EXPECT_FALSE(makeIconFromImage(ByteView(good).first(good.size() - 1)));
+    IconImage alpha{solidImage(8, 8, 1, 2, 3)};
+    const ByteBlock withAlpha = writeIconImage(alpha);
+    EXPECT_TRUE(makeIconFromImage(ByteView(withAlpha).first(withAlpha.size() - 32)));
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "picture/DecodePcx.h"
+#include "tests/decoders/DecoderChecks.h"
+
+namespace {
+
+// Palette8 pixels looked up in the palette, as 0x00RRGGBB.
+std::uint32_t paletteColourAt(const DecodedPicture& p, int x, int y) {
+    return p.palette[p.pixels[static_cast<std::size_t>(y * p.width + x)]];
+}
+
+bool monoAt(const DecodedPicture& p, int x, int y) {
+    const std::size_t stride = (static_cast<std::size_t>(p.width) + 7) / 8;
+    return (p.pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) / 8] >> (7 - x % 8)) & 1;
+}
+
+TEST(Pcx8, RoundTripsThroughItsColourTable) {
+    for (const PcxOptions& options : {PcxOptions{}, PcxOptions{true, 6, true, 5}, PcxOptions{true, 0, false, 0}}) {
+        for (int width : {1, 2, 7, 50}) {
+            const RgbImage image = patternImage(width, 9, 200);
+            const auto picture = decodePcx(writePcx8(image, options));
+            ASSERT_TRUE(picture) << width;
+            ASSERT_EQ(picture->form, PixelForm::Palette8);
+            ASSERT_EQ(picture->width, width);
+            ASSERT_EQ(picture->height, 9);
+            ASSERT_EQ(picture->pixels.size(), static_cast<std::size_t>(width) * 9);
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < width; ++x) ASSERT_EQ(paletteColourAt(*picture, x, y), pixelAt(image, x, y));
+        }
+    }
+}
+
+TEST(Pcx8, WithoutAColourTableTheColoursAreAGreyRamp) {
+    const RgbImage image = patternImage(4, 4, 3);
+    const auto picture = decodePcx(writePcx8(image, PcxOptions{false, 0, true, 5}));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->palette[0], 0u);
+    EXPECT_EQ(picture->palette[2], 0x020202u);
+    EXPECT_EQ(picture->palette[255], 0xFFFFFFu);
+}
+
+TEST(PcxMono, OneIsWhiteAndZeroBlack) {
+    RgbImage image = solidImage(11, 3, 0, 0, 0);
+    for (int x = 0; x < 11; x += 3) std::fill_n(image.rgb.begin() + (11 + x) * 3, 3, 255);
+    const auto picture = decodePcx(writePcxMono(image), PictureFormat::PcxMono);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->form, PixelForm::Mono1);
+    EXPECT_EQ(picture->format, PictureFormat::PcxMono);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 11; ++x) EXPECT_EQ(monoAt(*picture, x, y), y == 1 && x % 3 == 0) << x << "," << y;
+}
+
+// Header, then raw run-coded bytes: 3x2 pixels, 4 bytes per line.
+ByteBlock handMadePcx(std::initializer_list<std::uint8_t> data) {
+    ByteBlock b(128, 0);
+    b[0] = 0x0A;
+    b[1] = 5;
+    b[2] = 1;
+    b[3] = 8;
+    putLe16(b, 8, 2);  // xmax
+    putLe16(b, 10, 1); // ymax
+    b[65] = 1;
+    putLe16(b, 66, 4);
+    for (std::uint8_t v : data) b.push_back(v);
+    return b;
+}
+
+TEST(PcxRuns, RunPastARowEndCarriesOnIntoTheNextRow) {
+    // 6 x 7, then 2 x 9: row 0 = 7 7 7 (7 dropped), row 1 = 7 7 9 (9 dropped).
+    const auto picture = decodePcx(handMadePcx({0xC6, 7, 0xC2, 9}));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixels, (std::vector<std::uint8_t>{7, 7, 7, 7, 7, 9}));
+}
+
+TEST(PcxRuns, RunPastThePictureEndIsDroppedAndShortDataLeavesIndexZero) {
+    const auto longRun = decodePcx(handMadePcx({0xFF, 5}));
+    ASSERT_TRUE(longRun);
+    EXPECT_EQ(longRun->pixels, (std::vector<std::uint8_t>(6, 5)));
+    const auto shortData = decodePcx(handMadePcx({0xC3, 4, 0xC0, 0xC1}));
+    ASSERT_TRUE(shortData);
+    EXPECT_EQ(shortData->pixels, (std::vector<std::uint8_t>{4, 4, 4, 0, 0, 0}));
+}
+
+TEST(PcxHeader, LayoutsWeCannotShowAndDamagedHeadersFail) {
+    const ByteBlock good = writePcx8(patternImage(6, 4, 5));
+    ASSERT_TRUE(decodePcx(good));
+    const struct {
+        const char* what;
+        std::size_t at;
+        unsigned value;
+        bool word;
+    } cases[] = {
+        {"manufacturer", 0, 9, false}, {"version 6", 1, 6, false}, {"encoding 0", 2, 0, false},
+        {"4 bits", 3, 4, false},       {"3 planes", 65, 3, false}, {"xmin > xmax", 4, 7, true},
+        {"ymin > ymax", 6, 4, true},   {"bytes per line too small", 66, 5, true},
+    };
+    for (const auto& c : cases) {
+        ByteBlock bad = good;
+        if (c.word) putLe16(bad, c.at, c.value);
+        else bad[c.at] = static_cast<std::uint8_t>(c.value);
+        EXPECT_FALSE(decodePcx(bad)) << c.what;
+    }
+    EXPECT_FALSE(decodePcx(ByteView(good).first(128)));
+}
+
+}  // namespace
