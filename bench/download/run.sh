@@ -37,6 +37,7 @@ mkdir "$work/pictures"
 head -c "$body_bytes" /dev/urandom >"$work/pictures/64.bin"
 head -c 5000 /dev/urandom >"$work/pictures/5.jpg"
 
+: >"$work/standin.out"
 "$standin" --port 0 --folder "$work/pictures" --log /dev/null >"$work/standin.out" 2>&1 &
 pid=$!
 port=""
