@@ -1,0 +1,16 @@
+#pragma once
+// The program's own handlers, each run on the UI thread with the window it belongs to.
+#include "app/EventTable.h"
+
+class MainWindow;
+
+void onWindowCreated(MainWindow& window);
+void onWindowDestroying(MainWindow& window);
+void onClockTick(MainWindow& window);
+void onViewAvatarClicked(MainWindow& window);
+void onViewGroupIconClicked(MainWindow& window);
+void onSaveAvatarClicked(MainWindow& window);
+void onSaveGroupIconClicked(MainWindow& window);
+
+// The table that binds the handlers above to the window.
+EventTable programEventTable(MainWindow& window);

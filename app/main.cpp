@@ -1,0 +1,19 @@
+// Tavimor: shows a QQ user's avatar or a QQ group's icon.
+#include "app/Program.h"
+#include "platform/ProcessSetup.h"
+
+#include <QApplication>
+
+#include <array>
+
+int main() {
+    const ProcessScope process;
+    makeProgramFolderCurrent();
+    // The command line is not the program's: Qt sees the program name only.
+    static char programName[] = "tavimor";
+    int qtArgc = 1;
+    std::array<char*, 2> qtArgv{programName, nullptr};
+    QApplication application(qtArgc, qtArgv.data());
+    Program program(programSeams());
+    return program.run();
+}
