@@ -25,7 +25,7 @@ int colourDistance(QColor a, QColor b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
-// The drawn pixel nearest to the colour, and whether the control's corners show the background.
+// How far the drawn pixel nearest to the colour is from it (0: drawn exactly).
 int nearestDrawnDistance(const QImage& image, QColor colour) {
     int nearest = 3 * 255;
     for (int y = 0; y < image.height(); ++y)
