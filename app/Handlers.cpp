@@ -1,5 +1,6 @@
 #include "app/Handlers.h"
 
+#include "app/WindowLookup.h"
 #include "ui/MainWindow.h"
 
 void onWindowCreated(MainWindow& window) { window.clockTimer.setPeriodMs(1000); }
@@ -12,12 +13,12 @@ void onClockTick(MainWindow&) {
     // Rewrites clockLabel with the current date and time (still to come).
 }
 
-void onViewAvatarClicked(MainWindow&) {
-    // Looks up the avatar for the number in qqNumberEdit (still to come).
+void onViewAvatarClicked(MainWindow& window) {
+    viewPicture(PictureKind::Avatar, windowLookupSeams(window));
 }
 
-void onViewGroupIconClicked(MainWindow&) {
-    // Looks up the group icon for the number in groupNumberEdit (still to come).
+void onViewGroupIconClicked(MainWindow& window) {
+    viewPicture(PictureKind::GroupIcon, windowLookupSeams(window));
 }
 
 void onSaveAvatarClicked(MainWindow&) {

@@ -1,5 +1,6 @@
 // Tavimor: shows a QQ user's avatar or a QQ group's icon.
 #include "app/Program.h"
+#include "lookup/DownloadBytes.h"
 #include "platform/ProcessSetup.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 int main() {
     const ProcessScope process;
     makeProgramFolderCurrent();
+    // The internet root outlives the window: made now, closed at process exit.
+    processInternetRoot();
     // The command line is not the program's: Qt sees the program name only.
     static char programName[] = "tavimor";
     int qtArgc = 1;
