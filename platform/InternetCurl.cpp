@@ -1,4 +1,5 @@
 #include "platform/InternetCurl.h"
+#include "platform/HeaderText.h"
 
 #include "platform/InternetTransfer.h"
 #include "platform/InternetUrl.h"
@@ -39,22 +40,6 @@ struct RequestObject {
 };
 
 std::string textOf(const char* text) { return text == nullptr ? std::string() : std::string(text); }
-
-std::string_view trimmed(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool sameNameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string_view headerName(std::string_view line) {
     return trimmed(line.substr(0, line.find(':')));

@@ -1,4 +1,5 @@
 #include "platform/InternetTransfer.h"
+#include "platform/HeaderText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,26 +11,6 @@ namespace internet {
 namespace {
 
 constexpr long longestPollMs = 1000;
-
-std::string_view trimmed(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    }
-    return true;
-}
 
 // A Content-Length value that can be trusted: decimal digits only, of sane size.
 std::optional<std::uint64_t> usableLength(std::string_view text) {
