@@ -32,6 +32,13 @@ void setUpFrame(QGroupBox& frame, const char* name, const char* title) {
     frame.setTitle(fromCp936(title));
     frame.setFocusPolicy(Qt::NoFocus);
     frame.setAutoFillBackground(true);
+    // The classic group frame: a thin line whose top runs through the middle of the
+    // title, the title in plain weight on the frame's white, so the picture box at
+    // 16 pixels down sits wholly inside the line.
+    frame.setStyleSheet(QStringLiteral(
+        "QGroupBox { background: white; border: 1px solid #a0a0a0; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 6px; padding: 0 1px; color: black; background: white; }"));
 }
 
 SaveDialogSetup saveDialogNamed(const char* fileName) {
