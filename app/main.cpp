@@ -1,6 +1,7 @@
 // Tavimor: shows a QQ user's avatar or a QQ group's icon.
 #include "app/Program.h"
 #include "lookup/DownloadBytes.h"
+#include "platform/DefaultFont.h"
 #include "platform/ProcessSetup.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 int main() {
     const ProcessScope process;
     makeProgramFolderCurrent();
+    auto fontFamily = startChineseFontLookup();
     // The internet root outlives the window: made now, closed at process exit.
     processInternetRoot();
     // The command line is not the program's: Qt sees the program name only.
@@ -17,6 +19,7 @@ int main() {
     int qtArgc = 1;
     std::array<char*, 2> qtArgv{programName, nullptr};
     QApplication application(qtArgc, qtArgv.data());
+    useApplicationFontFamily(fontFamily.get());
     Program program(programSeams());
     return program.run();
 }

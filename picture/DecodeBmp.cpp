@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 // BMP, uncompressed:
 //   file header, 14 bytes: "BM", file size (u32), two reserved words, data offset (u32)
@@ -23,7 +24,8 @@ namespace {
 
 constexpr std::size_t headersSize = 54;
 
-using Palette = std::array<std::array<std::uint8_t, 3>, 256>;
+// Red, green, blue and a spare byte, so that an entry is copied with one 4-byte store.
+using Palette = std::array<std::array<std::uint8_t, 4>, 256>;
 
 void convertRow24(const std::uint8_t* src, std::uint8_t* dst, std::size_t width) {
     for (std::size_t x = 0; x < width; ++x, src += 3, dst += 3) {
@@ -41,13 +43,13 @@ void convertRow32(const std::uint8_t* src, std::uint8_t* dst, std::size_t width)
     }
 }
 
+// Each pixel but the last is stored as four bytes, the spare one overwritten by the
+// next pixel; the row's last pixel is stored as three, so nothing lands past the row.
 void convertRow8(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, const Palette& palette) {
-    for (std::size_t x = 0; x < width; ++x, dst += 3) {
-        const auto& c = palette[src[x]];
-        dst[0] = c[0];
-        dst[1] = c[1];
-        dst[2] = c[2];
-    }
+    if (width == 0) return;
+    const std::size_t last = width - 1;
+    for (std::size_t x = 0; x < last; ++x, dst += 3) std::memcpy(dst, palette[src[x]].data(), 4);
+    std::memcpy(dst, palette[src[last]].data(), 3);
 }
 
 // 1 and 4 bits: indices packed from the most significant bit of each byte.
@@ -69,7 +71,7 @@ Palette readPalette(const std::uint8_t* table, std::size_t entries, int bits) {
     Palette palette{};
     const std::size_t reachable = std::size_t{1} << bits;
     for (std::size_t i = 0; i < entries && i < reachable; ++i) {
-        palette[i] = {table[4 * i + 2], table[4 * i + 1], table[4 * i]};
+        palette[i] = {table[4 * i + 2], table[4 * i + 1], table[4 * i], 0};
     }
     return palette;
 }

@@ -27,6 +27,28 @@ namespace {
 constexpr std::size_t headerSize = 128;
 constexpr std::size_t paletteSize = 768;
 
+// The common case, without a branch per code: while a code of at most 16 bytes cannot
+// reach past the kept part of the row, write 16 copies of its value and step on by its
+// count; the next code overwrites the surplus. Returns where it stopped.
+struct Position {
+    const std::uint8_t* p;
+    std::size_t column;
+};
+Position decodeShortCodes(Position at, const std::uint8_t* end, std::uint8_t* dst, std::size_t keep) {
+    constexpr std::size_t span = 16;
+    auto [p, column] = at;
+    while (column + span <= keep && end - p >= 2) {
+        const std::uint8_t first = p[0];
+        const bool isRun = first > 0xC0;
+        const std::size_t count = isRun ? first - 0xC0u : 1;
+        if (count > span) break;
+        std::memset(dst + column, p[isRun ? 1 : 0], span);
+        column += count;
+        p += isRun ? 2 : 1;
+    }
+    return {p, column};
+}
+
 // Decodes runs from `in` into rows of `bytesPerLine`, keeping the first `keep` bytes
 // of each row at out + row * keep. Returns where the pixel data ended.
 std::size_t decodeRuns(ByteView in, std::size_t bytesPerLine, std::size_t keep, std::size_t rows,
@@ -36,21 +58,18 @@ std::size_t decodeRuns(ByteView in, std::size_t bytesPerLine, std::size_t keep, 
     std::size_t row = 0, column = 0;
     std::uint8_t* dst = out;
     while (row < rows && p < end) {
+        if (column + 16 <= keep) {
+            const Position next = decodeShortCodes({p, column}, end, dst, keep);
+            p = next.p;
+            column = next.column;
+        }
+        if (p == end) break;
         std::uint8_t value = *p++;
         std::size_t count = 1;
         if (value > 0xC0) {
             if (p == end) break;
             count = value - 0xC0u;
             value = *p++;
-        }
-        if (count == 1) {
-            if (column < keep) dst[column] = value;
-            if (++column == bytesPerLine) {
-                column = 0;
-                dst += keep;
-                ++row;
-            }
-            continue;
         }
         while (count > 0) {
             const std::size_t n = std::min(count, bytesPerLine - column);
@@ -64,6 +83,8 @@ std::size_t decodeRuns(ByteView in, std::size_t bytesPerLine, std::size_t keep, 
             }
         }
     }
+    // Data that ended early: clear what the last short codes wrote ahead of the row's end.
+    if (row < rows && column < keep) std::memset(dst + column, 0, keep - column);
     return static_cast<std::size_t>(p - in.data());
 }
 
