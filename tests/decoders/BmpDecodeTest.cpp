@@ -9,6 +9,10 @@ struct BmpCase {
     int width;
 };
 
+void PrintTo(const BmpCase& c, std::ostream* out) {
+    *out << c.bits << " bits, " << (c.topDown ? "top-down" : "bottom-up") << ", width " << c.width;
+}
+
 class BmpRoundTrip : public ::testing::TestWithParam<BmpCase> {};
 
 // Every depth, both row orders, widths that need 0..3 padding bytes and several

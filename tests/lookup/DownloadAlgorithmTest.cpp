@@ -22,6 +22,8 @@ struct FailureCase {
     std::string calls;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << "fails at " << c.failAt; }
+
 class DownloadFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(DownloadFailure, EndsEmptyAndClosesWhatItOpenedInOrder) {

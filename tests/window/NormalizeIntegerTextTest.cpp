@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -9,6 +10,9 @@ struct Case {
     std::string text;
     std::string normalised;
 };
+
+// Test names show the text typed (its bytes escaped by the printer).
+void PrintTo(const Case& c, std::ostream* out) { *out << testing::PrintToString(c.text); }
 
 class NormalizeIntegerTextTest : public testing::TestWithParam<Case> {};
 
