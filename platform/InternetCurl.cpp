@@ -4,7 +4,7 @@
 #include "platform/InternetTransfer.h"
 #include "platform/InternetUrl.h"
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -120,10 +120,7 @@ void applyProxy(TransferSettings& settings, const RootObject& root) {
     }
 }
 
-bool curlReady() {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ready;
-}
+bool curlReady() { return loadCurl() != nullptr; }
 
 }  // namespace
 
@@ -131,7 +128,7 @@ struct CurlInternet::Object {
     std::variant<RootObject, ConnectionObject, RequestObject> content;
 };
 
-CurlInternet::CurlInternet(Timeouts initialTimeouts) : timeouts(initialTimeouts) { curlReady(); }
+CurlInternet::CurlInternet(Timeouts initialTimeouts) : timeouts(initialTimeouts) {}
 
 CurlInternet::~CurlInternet() = default;
 

@@ -45,69 +45,72 @@ Transfer::Transfer(TransferSettings transferSettings) : settings(std::move(trans
 
 Transfer::~Transfer() {
     if (added)
-        curl_multi_remove_handle(multi, easy);
+        curl().multiRemoveHandle(multi, easy);
     if (easy != nullptr)
-        curl_easy_cleanup(easy);
+        curl().easyCleanup(easy);
     if (multi != nullptr)
-        curl_multi_cleanup(multi);
-    curl_slist_free_all(headerList);
+        curl().multiCleanup(multi);
+    if (headerList != nullptr)
+        curl().slistFreeAll(headerList);
 }
 
 bool Transfer::configure() {
-    easy = curl_easy_init();
-    multi = curl_multi_init();
+    if (loadCurl() == nullptr)
+        return false;
+    easy = curl().easyInit();
+    multi = curl().multiInit();
     if (easy == nullptr || multi == nullptr)
         return false;
     for (const std::string& line : settings.headers) {
-        curl_slist* grown = curl_slist_append(headerList, line.c_str());
+        curl_slist* grown = curl().slistAppend(headerList, line.c_str());
         if (grown == nullptr)
             return false;
         headerList = grown;
     }
     const auto connectMs = static_cast<long>(settings.connectTimeout.count());
-    bool ok = curl_easy_setopt(easy, CURLOPT_URL, settings.url.c_str()) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(bufferBytes)) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, httpVersionFor(settings.version)) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &onConnected) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_PREREQDATA, &lastActivity) == CURLE_OK;
+    bool ok = curl().easySetopt(easy, CURLOPT_URL, settings.url.c_str()) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(bufferBytes)) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_HTTP_VERSION, httpVersionFor(settings.version)) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_HTTPHEADER, headerList) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_PREREQFUNCTION, &onConnected) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_PREREQDATA, &lastActivity) == CURLE_OK;
     if (settings.verb == "GET")
-        ok = ok && curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+        ok = ok && curl().easySetopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
     else
-        ok = ok && curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, settings.verb.c_str()) == CURLE_OK;
+        ok = ok && curl().easySetopt(easy, CURLOPT_CUSTOMREQUEST, settings.verb.c_str()) == CURLE_OK;
     if (!settings.agent.empty())
-        ok = ok && curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.agent.c_str()) == CURLE_OK;
+        ok = ok && curl().easySetopt(easy, CURLOPT_USERAGENT, settings.agent.c_str()) == CURLE_OK;
     if (!settings.userName.empty())
-        ok = ok && curl_easy_setopt(easy, CURLOPT_USERNAME, settings.userName.c_str()) == CURLE_OK;
+        ok = ok && curl().easySetopt(easy, CURLOPT_USERNAME, settings.userName.c_str()) == CURLE_OK;
     if (!settings.password.empty())
-        ok = ok && curl_easy_setopt(easy, CURLOPT_PASSWORD, settings.password.c_str()) == CURLE_OK;
+        ok = ok && curl().easySetopt(easy, CURLOPT_PASSWORD, settings.password.c_str()) == CURLE_OK;
     // Environment: libcurl's default, the http_proxy, https_proxy and no_proxy variables.
     if (settings.proxyUse == ProxyUse::None)
-        ok = ok && curl_easy_setopt(easy, CURLOPT_PROXY, "") == CURLE_OK;
+        ok = ok && curl().easySetopt(easy, CURLOPT_PROXY, "") == CURLE_OK;
     if (settings.proxyUse == ProxyUse::Named)
-        ok = ok && curl_easy_setopt(easy, CURLOPT_PROXY, settings.proxy.c_str()) == CURLE_OK;
+        ok = ok && curl().easySetopt(easy, CURLOPT_PROXY, settings.proxy.c_str()) == CURLE_OK;
     // Empty proxy credentials mean none: passing them would send an empty Basic login.
     if (!settings.proxyUserName.empty())
-        ok = ok && curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, settings.proxyUserName.c_str()) == CURLE_OK;
+        ok = ok && curl().easySetopt(easy, CURLOPT_PROXYUSERNAME, settings.proxyUserName.c_str()) == CURLE_OK;
     if (!settings.proxyPassword.empty())
-        ok = ok && curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, settings.proxyPassword.c_str()) == CURLE_OK;
+        ok = ok && curl().easySetopt(easy, CURLOPT_PROXYPASSWORD, settings.proxyPassword.c_str()) == CURLE_OK;
     return ok;
 }
 
 bool Transfer::start() {
     if (easy != nullptr || !configure())
         return false;
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+    if (curl().multiAddHandle(multi, easy) != CURLM_OK)
         return false;
     added = true;
     pending.reserve(CURL_MAX_WRITE_SIZE);
@@ -160,18 +163,18 @@ void Transfer::resumeIfPaused() {
         return;
     paused = false;
     // The chunk refused when pausing is delivered again from inside this call.
-    if (curl_easy_pause(easy, CURLPAUSE_CONT) != CURLE_OK)
+    if (curl().easyPause(easy, CURLPAUSE_CONT) != CURLE_OK)
         finishWith(CURLE_RECV_ERROR);
 }
 
 void Transfer::pump() {
     int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+    if (curl().multiPerform(multi, &running) != CURLM_OK) {
         finishWith(CURLE_RECV_ERROR);
         return;
     }
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* message = curl().multiInfoRead(multi, &queued)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
             finishWith(message->data.result);
     }
@@ -191,7 +194,7 @@ void Transfer::waitForData() {
             settings.receiveTimeout - quiet);
         waitMs = std::clamp(static_cast<long>(left.count()) + 1, 1L, longestPollMs);
     }
-    curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+    curl().multiPoll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
 }
 
 void Transfer::finishWith(CURLcode code) {
@@ -219,7 +222,7 @@ std::size_t Transfer::takeHeader(const char* data, std::size_t size) {
         chunked = false;
     } else if (trimmed(line).empty()) {
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         if (status >= 200 || status == 0) {
             headersDone = true;
             bodyEnded = !chunked && bodyLimit == std::uint64_t{0};

@@ -4,7 +4,7 @@
 // arrives. A multi handle drives the easy handle from the caller's thread; when the
 // caller is not reading, the transfer pauses after one chunk, so at most one chunk
 // (bufferBytes) is ever held besides the caller's own buffer.
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "platform/InternetUrl.h"
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <cstring>
 #include <memory>
@@ -11,13 +11,16 @@ namespace internet {
 namespace {
 
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { curl().urlCleanup(url); }
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 
 // Any scheme is taken (the caller decides which it serves); spaces and bytes of
 // 0x80 and above stay as they are, and so do escape sequences already present.
 constexpr unsigned parseFlags = CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE;
+
+// An empty address handle; none when libcurl cannot be loaded.
+UrlHandle newUrl() { return UrlHandle(loadCurl() ? curl().url() : nullptr); }
 
 std::uint32_t errorFor(CURLUcode code) {
     switch (code) {
@@ -32,10 +35,10 @@ std::uint32_t errorFor(CURLUcode code) {
 // One part of a parsed address, or nothing when the address has none.
 std::optional<std::string> partOf(CURLU* url, CURLUPart part, unsigned flags = 0) {
     char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || text == nullptr)
+    if (curl().urlGet(url, part, &text, flags) != CURLUE_OK || text == nullptr)
         return std::nullopt;
     std::string result(text);
-    curl_free(text);
+    curl().free(text);
     return result;
 }
 
@@ -96,11 +99,11 @@ std::uint32_t canonicalizeUrlText(const char* url, char* buffer, std::uint32_t& 
                                   std::uint32_t flags) {
     if (url == nullptr || buffer == nullptr)
         return errorInvalidUrl;
-    UrlHandle parsed(curl_url());
+    UrlHandle parsed = newUrl();
     if (!parsed)
         return errorInvalidUrl;
     const unsigned encode = (flags & canonicalizeNoEncode) ? 0 : CURLU_URLENCODE;
-    if (const CURLUcode code = curl_url_set(parsed.get(), CURLUPART_URL, url, parseFlags | encode))
+    if (const CURLUcode code = curl().urlSet(parsed.get(), CURLUPART_URL, url, parseFlags | encode))
         return errorFor(code);
     const auto canonical = partOf(parsed.get(), CURLUPART_URL);
     if (!canonical)
@@ -118,10 +121,10 @@ std::uint32_t crackUrlText(const char* url, std::uint32_t urlLength, UrlComponen
     if (url == nullptr)
         return errorInvalidUrl;
     const std::string text = urlLength == 0 ? std::string(url) : std::string(url, urlLength);
-    UrlHandle parsed(curl_url());
+    UrlHandle parsed = newUrl();
     if (!parsed)
         return errorInvalidUrl;
-    if (const CURLUcode code = curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), parseFlags))
+    if (const CURLUcode code = curl().urlSet(parsed.get(), CURLUPART_URL, text.c_str(), parseFlags))
         return errorFor(code);
     const auto port = portOf(parsed.get());
     if (!port)

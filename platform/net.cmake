@@ -7,5 +7,9 @@ add_library(tavimor_internet STATIC
   ${CMAKE_CURRENT_LIST_DIR}/InternetTransfer.h
   ${CMAKE_CURRENT_LIST_DIR}/InternetTransfer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InternetUrl.h
-  ${CMAKE_CURRENT_LIST_DIR}/InternetUrl.cpp)
-target_link_libraries(tavimor_internet PUBLIC CURL::libcurl PRIVATE tavimor_warnings)
+  ${CMAKE_CURRENT_LIST_DIR}/InternetUrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CurlLibrary.h
+  ${CMAKE_CURRENT_LIST_DIR}/CurlLibrary.cpp)
+# libcurl's headers only: the library itself is loaded at the first download.
+target_include_directories(tavimor_internet PUBLIC $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
+target_link_libraries(tavimor_internet PUBLIC ${CMAKE_DL_LIBS} PRIVATE tavimor_warnings)
