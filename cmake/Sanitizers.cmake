@@ -13,4 +13,8 @@ if(TAVIMOR_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined -g)
   add_link_options(-fsanitize=address,undefined)
+  # A picture a few hundred bytes long may declare the full decode limit; allocating and
+  # clearing 256 MiB for each such input would slow the fuzzers to a few runs a second.
+  # The same checks against a limit of 16 MiB keep every input in the milliseconds.
+  add_compile_definitions(TAVIMOR_DECODE_LIMIT_BYTES=16777216)
 endif()

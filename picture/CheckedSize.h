@@ -9,7 +9,12 @@
 #include <optional>
 
 // The most bytes one decoded picture may need; anything larger fails to decode.
+// (Fuzzing builds lower it: see cmake/Sanitizers.cmake.)
+#ifdef TAVIMOR_DECODE_LIMIT_BYTES
+inline constexpr std::uint64_t maxDecodedBytes = TAVIMOR_DECODE_LIMIT_BYTES;
+#else
 inline constexpr std::uint64_t maxDecodedBytes = 256ull * 1024 * 1024;
+#endif
 
 // a * b * c, when it is at most maxDecodedBytes. Negative factors give nothing.
 inline std::optional<std::size_t> checkedSize(std::int64_t a, std::int64_t b, std::int64_t c = 1) {

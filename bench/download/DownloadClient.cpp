@@ -1,9 +1,12 @@
 // bench_download_client: downloads one address with downloadBytes, in this process,
 // as the program does, and reports what it took.
 //   bench_download_client ADDRESS [REPEATS]
-// Prints one line per download: "bytes=N seconds=S", then "maxrss_kb=K" (the peak
+// Prints "load_seconds=S", the time the internet layer takes to load libcurl (once per
+// process, at the program's first lookup; curl's own time_total leaves out its start
+// too), then one line per download: "bytes=N seconds=S", then "maxrss_kb=K" (the peak
 // resident size of the whole process, from getrusage).
 #include "lookup/DownloadBytes.h"
+#include "platform/CurlLibrary.h"
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +20,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int repeats = argc == 3 ? std::atoi(argv[2]) : 1;
+    const auto loadStart = std::chrono::steady_clock::now();
+    if (internet::loadCurl() == nullptr) {
+        std::fprintf(stderr, "libcurl could not be loaded\n");
+        return 1;
+    }
+    const std::chrono::duration<double> load = std::chrono::steady_clock::now() - loadStart;
+    std::printf("load_seconds=%.6f\n", load.count());
     for (int i = 0; i < repeats; ++i) {
         const auto start = std::chrono::steady_clock::now();
         const ByteBlock body = downloadBytes(argv[1]);

@@ -54,7 +54,7 @@ small="http://127.0.0.1:$port/cgi/svr/face/getface?type=1&me=123456789&uin=5"
 best() { printf '%s\n' "$@" | sort -g | head -n 1; }
 most() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 mib_per_s() { awk -v b="$body_bytes" -v s="$1" 'BEGIN { printf "%.0f", b / s / 1048576 }'; }
-field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
+field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p"; }
 
 have_client=false
 [ -x "$client" ] && have_client=true
@@ -110,11 +110,14 @@ awk -v c="$curl_best" -v o="$ours_best" -v r="$ours_rss_most" -v b="$body_bytes"
   printf "  peak memory of the downloading process: %.2fx the body (goal <= 2.00x) %s\n", memory, (memory <= 2 ? "met" : "MISSED")
 }'
 
-small_times=$("$client" "$small" 20 | sed -n 's/^bytes=5000 seconds=//p')
+small_out=$("$client" "$small" 20)
+load=$(field load_seconds <<<"$small_out" | head -n 1)
+small_times=$(sed -n 's/^bytes=5000 seconds=//p' <<<"$small_out")
 [ "$(wc -l <<<"$small_times")" = 20 ] || { echo "the 5 KB lookup did not return 5000 bytes" >&2; exit 1; }
 first=$(head -n 1 <<<"$small_times")
 median=$(tail -n +2 <<<"$small_times" | sort -g | sed -n '10p')
 curl_small=$(for _ in $(seq 10); do curl -s -o /dev/null -w '%{time_total}\n' "$small"; done | sort -g | sed -n '5p')
-awk -v f="$first" -v m="$median" -v c="$curl_small" 'BEGIN {
+awk -v l="$load" -v f="$first" -v m="$median" -v c="$curl_small" 'BEGIN {
   printf "  5 KB lookup: first %.2f ms, then median %.2f ms (curl, whole request: %.2f ms)\n", f * 1000, m * 1000, c * 1000
+  printf "  loading libcurl, once per process before the first lookup: %.2f ms\n", l * 1000
 }'
