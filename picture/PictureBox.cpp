@@ -1,6 +1,7 @@
 #include "picture/PictureBox.h"
 
 #include "picture/PictureImage.h"
+#include "picture/ShownPicture.h"
 #include "picture/Placement.h"
 
 #include <QMouseEvent>
@@ -83,7 +84,7 @@ void PictureBox::discardShown() {
     if (animation) animation->stop();
     animation.reset();
     animationStarted = false;
-    image = QImage();
+    still = ShownPicture();
     scaledImage = QImage();
     format = PictureFormat::Unrecognised;
 }
@@ -91,15 +92,15 @@ void PictureBox::discardShown() {
 void PictureBox::decode() {
     const ByteView bytes(storedBytes);
     format = decoders.recognize(bytes);
-    std::optional<DecodedPicture> still;
+    std::optional<DecodedPicture> decoded;
     if (format == PictureFormat::Gif) {
         GifLoadResult loaded = decoders.loadGif(bytes, settings.animateGif);
-        still = std::move(loaded.still);
+        decoded = std::move(loaded.still);
         animation = std::move(loaded.animation);
     } else if (format != PictureFormat::Unrecognised) {
-        still = decoders.decodeStill(format, bytes);
+        decoded = decoders.decodeStill(format, bytes);
     }
-    if (still) image = toImage(*still);
+    if (decoded) still = toShownPicture(*decoded);
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
@@ -113,25 +114,28 @@ void PictureBox::paintEvent(QPaintEvent*) {
         });
     } else if (animation) {
         animation->withCanvas([&](const DecodedPicture& canvas) {
-            drawPlaced(painter, toImage(canvas), false);
+            drawPlaced(painter, toShownPicture(canvas), false);
         });
-    } else if (!image.isNull()) {
-        drawPlaced(painter, image, true);
+    } else if (!still.image.isNull()) {
+        drawPlaced(painter, still, true);
     }
     drawFrame(&painter);
 }
 
-void PictureBox::drawPlaced(QPainter& painter, const QImage& picture, bool useCache) {
+void PictureBox::drawPlaced(QPainter& painter, const ShownPicture& shown, bool useCache) {
+    const QImage& picture = shown.image;
     if (picture.isNull()) return;
     const QRect client = contentsRect();
-    const PlacedRect placed = placePicture(settings.displayMode, picture.width(),
-                                           picture.height(), client.width(), client.height());
+    const PlacedRect placed = placePicture(settings.displayMode, shown.natural.width(),
+                                           shown.natural.height(), client.width(), client.height());
     if (placed.width <= 0 || placed.height <= 0) return;
     const QPoint at = client.topLeft() + QPoint(placed.x, placed.y);
     const QSize size(placed.width, placed.height);
     painter.save();
     painter.setClipRect(client);
-    if (size == picture.size())
+    if (size == shown.natural && !shown.corner.isNull())
+        painter.drawImage(at, shown.corner);  // a reduced picture at natural size: its top left shows
+    else if (size == picture.size())
         painter.drawImage(at, picture);
     else if (useCache)
         painter.drawImage(at, scaledTo(size));
@@ -143,7 +147,7 @@ void PictureBox::drawPlaced(QPainter& painter, const QImage& picture, bool useCa
 // The still picture scaled to size, kept until the size or the picture changes.
 const QImage& PictureBox::scaledTo(QSize size) {
     if (scaledImage.size() != size)
-        scaledImage = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaledImage = still.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return scaledImage;
 }
 

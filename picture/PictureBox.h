@@ -7,6 +7,7 @@
 #include "picture/BoxSettings.h"
 #include "picture/ByteBlock.h"
 #include "picture/PictureFormat.h"
+#include "picture/ShownPicture.h"
 
 #include <QFrame>
 #include <QImage>
@@ -37,7 +38,7 @@ public:
 
     // What the last setPicture recognised, and whether it gave something to show.
     PictureFormat pictureFormat() const { return format; }
-    bool showsPicture() const { return !image.isNull() || animation != nullptr; }
+    bool showsPicture() const { return !still.image.isNull() || animation != nullptr; }
 
     // Replaces the decoders used from the next setPicture on.
     void setDecoders(BoxDecoders replacement) { decoders = std::move(replacement); }
@@ -54,15 +55,15 @@ protected:
 private:
     void discardShown();
     void decode();
-    void drawPlaced(QPainter& painter, const QImage& picture, bool useCache);
+    void drawPlaced(QPainter& painter, const ShownPicture& picture, bool useCache);
     const QImage& scaledTo(QSize size);
 
     BoxSettings settings;
     BoxDecoders decoders;
     ByteBlock storedBytes;
     PictureFormat format = PictureFormat::Unrecognised;
-    QImage image;          // the decoded still picture, premultiplied ARGB; null when none
-    QImage scaledImage;    // image at the last placed size it was drawn at
+    ShownPicture still;    // the decoded still picture; a null image when none
+    QImage scaledImage;    // still.image at the last placed size it was drawn at
     std::unique_ptr<BoxAnimation> animation;
     bool animationStarted = false;
 };

@@ -9,22 +9,7 @@ std::size_t pixelCount(const DecodedPicture& p) {
     return static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
 }
 
-std::size_t rowBytes(const DecodedPicture& p) {
-    const auto w = static_cast<std::size_t>(p.width);
-    switch (p.form) {
-    case PixelForm::Rgb24: return w * 3;
-    case PixelForm::Palette8: return w;
-    case PixelForm::Mono1: return (w + 7) / 8;
-    case PixelForm::Icon: return w * 4;
-    }
-    return 0;
-}
-
-bool buffersMatch(const DecodedPicture& p) {
-    if (p.width <= 0 || p.height <= 0) return false;
-    if (p.form == PixelForm::Icon) return p.argb.size() == pixelCount(p);
-    return p.pixels.size() == rowBytes(p) * static_cast<std::size_t>(p.height);
-}
+std::size_t rowBytes(const DecodedPicture& p) { return storedRowBytes(p, p.width); }
 
 // QImage rows are 4-byte aligned; the decoded rows are packed, so copy row by row.
 QImage copyRows(const DecodedPicture& p, QImage::Format format) {
@@ -73,6 +58,23 @@ QImage anyImage(const DecodedPicture& p) {
 }
 
 }  // namespace
+
+std::size_t storedRowBytes(const DecodedPicture& picture, int width) {
+    const auto w = static_cast<std::size_t>(width);
+    switch (picture.form) {
+    case PixelForm::Rgb24: return w * 3;
+    case PixelForm::Palette8: return w;
+    case PixelForm::Mono1: return (w + 7) / 8;
+    case PixelForm::Icon: return w * 4;
+    }
+    return 0;
+}
+
+bool buffersMatch(const DecodedPicture& p) {
+    if (p.width <= 0 || p.height <= 0) return false;
+    if (p.form == PixelForm::Icon) return p.argb.size() == pixelCount(p);
+    return p.pixels.size() == rowBytes(p) * static_cast<std::size_t>(p.height);
+}
 
 QImage toImage(const DecodedPicture& picture) {
     if (!buffersMatch(picture)) return {};

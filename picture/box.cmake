@@ -6,6 +6,7 @@ if(NOT TAVIMOR_FUZZ)
   add_library(tavimor_picturebox STATIC
     PictureBox.cpp PictureBox.h
     PictureImage.cpp PictureImage.h
+    ShownPicture.cpp ShownPicture.h
     BoxDecoders.cpp BoxDecoders.h BoxAnimation.h)
   set_target_properties(tavimor_picturebox PROPERTIES AUTOMOC ON)
   target_link_libraries(tavimor_picturebox

@@ -26,6 +26,20 @@ DecodedPicture solidRgb(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8
     return p;
 }
 
+// Columns of one pixel, red where x is even and blue where it is odd.
+DecodedPicture stripedPalette(int w, int h) {
+    DecodedPicture p;
+    p.format = PictureFormat::Bmp;
+    p.width = w;
+    p.height = h;
+    p.form = PixelForm::Palette8;
+    p.palette[0] = 0xFF0000;
+    p.palette[1] = 0x0000FF;
+    p.pixels.resize(std::size_t(w) * std::size_t(h));
+    for (std::size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = std::uint8_t(i % std::size_t(w) % 2);
+    return p;
+}
+
 // Real recognition; every recognised still picture decodes to `picture`.
 BoxDecoders decodingTo(DecodedPicture picture, int* calls = nullptr) {
     BoxDecoders d = defaultBoxDecoders();
@@ -257,6 +271,29 @@ private slots:
         box.setDecoders(decodingTo(p));
         box.setPicture(bmpLike);
         CHECK_REGION(grabImage(box), QRect(20, 10, 30, 30), QColor(128, 128, 128), 24);
+    }
+
+    // A picture of more pixels than a box keeps at full size is kept reduced, yet placed
+    // by its natural size: 2048 x 1024 of one-pixel red and blue columns, fitted, fills
+    // 70 x 35 in the middle with their mix; at natural size its own columns show.
+    void veryLargePictureIsFittedByItsNaturalSize() {
+        PictureBox box;
+        box.setDecoders(decodingTo(stripedPalette(2048, 1024)));
+        box.setPicture(bmpLike);
+        const QImage shot = grabImage(box);
+        const QRect placed(1, 10, 70, 35);
+        CHECK_REGION(shot, placed, QColor(128, 0, 128), 2);
+        for (const QRect& band : around(placed))
+            CHECK_REGION(shot, band, QColor(Qt::white), 0);
+    }
+    void veryLargePictureShowsItsOwnPixelsAtNaturalSize() {
+        PictureBox box;
+        box.setDisplayMode(DisplayMode::Normal);
+        box.setDecoders(decodingTo(stripedPalette(2048, 1024)));
+        box.setPicture(bmpLike);
+        const QImage shot = grabImage(box);
+        for (int x = 1; x <= 70; ++x)
+            CHECK_REGION(shot, QRect(x, 1, 1, 54), x % 2 ? QColor(255, 0, 0) : QColor(0, 0, 255), 0);
     }
 
     void borderStyles_data() {
