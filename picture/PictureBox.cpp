@@ -1,7 +1,6 @@
 #include "picture/PictureBox.h"
 
 #include "picture/PictureImage.h"
-#include "picture/ShownPicture.h"
 #include "picture/Placement.h"
 
 #include <QMouseEvent>
@@ -133,8 +132,11 @@ void PictureBox::drawPlaced(QPainter& painter, const ShownPicture& shown, bool u
     const QSize size(placed.width, placed.height);
     painter.save();
     painter.setClipRect(client);
-    if (size == shown.natural && !shown.corner.isNull())
-        painter.drawImage(at, shown.corner);  // a reduced picture at natural size: its top left shows
+    // A reduced picture at natural size: the part that shows is its top left, kept as it is.
+    const bool cornerShows = size == shown.natural && !shown.corner.isNull() &&
+                             QRect(at, shown.corner.size()).contains(client.intersected(QRect(at, size)));
+    if (cornerShows)
+        painter.drawImage(at, shown.corner);
     else if (size == picture.size())
         painter.drawImage(at, picture);
     else if (useCache)
