@@ -8,9 +8,9 @@
 #include <QSize>
 
 struct ShownPicture {
-    QSize natural;  // the picture's own size: where it is placed depends on this
-    QImage image;   // premultiplied ARGB at the natural size, or reduced (see below)
-    QImage corner;  // reduced pictures only: the top-left part at the natural size
+    QSize natural; // the picture's own size: where it is placed depends on this
+    QImage image;  // premultiplied ARGB at the natural size, or reduced (see below)
+    QImage corner; // reduced pictures only: the top-left part at the natural size
 };
 
 // Pictures of more pixels than this are reduced.

@@ -35,6 +35,8 @@ struct CurlLibrary {
 const CurlLibrary* loadCurl();
 
 // The loaded library. Only after loadCurl() has given it.
-inline const CurlLibrary& curl() { return *loadCurl(); }
+inline const CurlLibrary& curl() {
+    return *loadCurl();
+}
 
-}  // namespace internet
+} // namespace internet

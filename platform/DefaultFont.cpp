@@ -17,7 +17,8 @@ using Pattern = std::unique_ptr<FcPattern, PatternRelease>;
 // the defaults, then the best match among the installed fonts.
 Pattern bestMatchFor(const char* language) {
     Pattern request(FcPatternCreate());
-    if (!request || !FcPatternAddString(request.get(), FC_LANG, reinterpret_cast<const FcChar8*>(language)))
+    if (!request ||
+        !FcPatternAddString(request.get(), FC_LANG, reinterpret_cast<const FcChar8*>(language)))
         return nullptr;
     if (!FcConfigSubstitute(nullptr, request.get(), FcMatchPattern))
         return nullptr;
@@ -26,17 +27,20 @@ Pattern bestMatchFor(const char* language) {
     Pattern match(FcFontMatch(nullptr, request.get(), &result));
     return result == FcResultMatch ? std::move(match) : nullptr;
 }
-}  // namespace
+} // namespace
 
 QString chineseFontFamily() {
     const Pattern match = bestMatchFor("zh-cn");
     FcChar8* family = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch || !family)
+    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch ||
+        !family)
         return {};
     return QString::fromUtf8(reinterpret_cast<const char*>(family));
 }
 
-std::future<QString> startChineseFontLookup() { return std::async(std::launch::async, chineseFontFamily); }
+std::future<QString> startChineseFontLookup() {
+    return std::async(std::launch::async, chineseFontFamily);
+}
 
 void useApplicationFontFamily(const QString& family) {
     if (family.isEmpty())

@@ -15,15 +15,23 @@ DecodedPicture blankPicture(PixelForm form, int w, int h) {
     p.height = h;
     const auto pixels = std::size_t(w) * std::size_t(h);
     switch (form) {
-    case PixelForm::Rgb24: p.pixels.resize(pixels * 3); break;
-    case PixelForm::Palette8: p.pixels.resize(pixels); break;
-    case PixelForm::Mono1: p.pixels.resize((std::size_t(w) + 7) / 8 * std::size_t(h)); break;
-    case PixelForm::Icon: p.argb.resize(pixels); break;
+    case PixelForm::Rgb24:
+        p.pixels.resize(pixels * 3);
+        break;
+    case PixelForm::Palette8:
+        p.pixels.resize(pixels);
+        break;
+    case PixelForm::Mono1:
+        p.pixels.resize((std::size_t(w) + 7) / 8 * std::size_t(h));
+        break;
+    case PixelForm::Icon:
+        p.argb.resize(pixels);
+        break;
     }
     return p;
 }
 
-}  // namespace
+} // namespace
 
 class ShownPictureTest : public QObject {
     Q_OBJECT
@@ -32,15 +40,19 @@ private slots:
         QTest::addColumn<int>("form");
         QTest::addColumn<QSize>("natural");
         QTest::addColumn<QSize>("image");
-        QTest::addColumn<QSize>("corner");  // empty: none kept
+        QTest::addColumn<QSize>("corner"); // empty: none kept
         const auto rgb = int(PixelForm::Rgb24), palette = int(PixelForm::Palette8);
         const auto mono = int(PixelForm::Mono1), icon = int(PixelForm::Icon);
         QTest::newRow("at the limit") << rgb << QSize(1024, 1024) << QSize(1024, 1024) << QSize();
-        QTest::newRow("long and thin") << palette << QSize(60000, 17) << QSize(60000, 17) << QSize();
-        QTest::newRow("one column over") << rgb << QSize(1025, 1024) << QSize(513, 512) << QSize(1024, 1024);
+        QTest::newRow("long and thin")
+            << palette << QSize(60000, 17) << QSize(60000, 17) << QSize();
+        QTest::newRow("one column over")
+            << rgb << QSize(1025, 1024) << QSize(513, 512) << QSize(1024, 1024);
         // 16384 x 1024: a factor of 3 leaves 5462 x 342, over the limit; 4 gives 4096 x 256.
-        QTest::newRow("mono, factor 4") << mono << QSize(16384, 1024) << QSize(4096, 256) << QSize(1024, 1024);
-        QTest::newRow("icon, odd edges") << icon << QSize(2049, 1001) << QSize(1025, 501) << QSize(1024, 1001);
+        QTest::newRow("mono, factor 4")
+            << mono << QSize(16384, 1024) << QSize(4096, 256) << QSize(1024, 1024);
+        QTest::newRow("icon, odd edges")
+            << icon << QSize(2049, 1001) << QSize(1025, 501) << QSize(1024, 1001);
         QTest::newRow("tall") << palette << QSize(3, 500000) << QSize(2, 250000) << QSize(3, 1024);
     }
     void sizes() {
@@ -59,7 +71,8 @@ private slots:
     // white pixels alternating with transparent ones come out as half-covered white.
     void reducedPixelsAreBlockMeans() {
         DecodedPicture p = blankPicture(PixelForm::Icon, 1026, 1024);
-        for (std::size_t i = 0; i < p.argb.size(); ++i) p.argb[i] = i % 2 ? 0x00000000u : 0xFFFFFFFFu;
+        for (std::size_t i = 0; i < p.argb.size(); ++i)
+            p.argb[i] = i % 2 ? 0x00000000u : 0xFFFFFFFFu;
         const ShownPicture shown = toShownPicture(p);
         QCOMPARE(shown.image.size(), QSize(513, 512));
         QCOMPARE(shown.image.format(), QImage::Format_ARGB32_Premultiplied);
@@ -77,7 +90,8 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ShownPictureTest test;
     return QTest::qExec(&test, argc, argv);
