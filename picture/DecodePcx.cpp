@@ -27,22 +27,22 @@ namespace {
 constexpr std::size_t headerSize = 128;
 constexpr std::size_t paletteSize = 768;
 
-// The common case, without a branch per code: while a code of at most 16 bytes cannot
-// reach past the kept part of the row, write 16 copies of its value and step on by its
-// count; the next code overwrites the surplus. Returns where it stopped.
+// The common case, without a branch per code: while a code of at most shortSpan bytes
+// cannot reach past the kept part of the row, write shortSpan copies of its value and step
+// on by its count; the next code overwrites the surplus. Returns where it stopped.
+constexpr std::size_t shortSpan = 16;
 struct Position {
     const std::uint8_t* p;
     std::size_t column;
 };
 Position decodeShortCodes(Position at, const std::uint8_t* end, std::uint8_t* dst, std::size_t keep) {
-    constexpr std::size_t span = 16;
     auto [p, column] = at;
-    while (column + span <= keep && end - p >= 2) {
+    while (column + shortSpan <= keep && end - p >= 2) {
         const std::uint8_t first = p[0];
         const bool isRun = first > 0xC0;
         const std::size_t count = isRun ? first - 0xC0u : 1;
-        if (count > span) break;
-        std::memset(dst + column, p[isRun ? 1 : 0], span);
+        if (count > shortSpan) break;
+        std::memset(dst + column, p[isRun ? 1 : 0], shortSpan);
         column += count;
         p += isRun ? 2 : 1;
     }
@@ -58,11 +58,9 @@ std::size_t decodeRuns(ByteView in, std::size_t bytesPerLine, std::size_t keep, 
     std::size_t row = 0, column = 0;
     std::uint8_t* dst = out;
     while (row < rows && p < end) {
-        if (column + 16 <= keep) {
-            const Position next = decodeShortCodes({p, column}, end, dst, keep);
-            p = next.p;
-            column = next.column;
-        }
+        const Position next = decodeShortCodes({p, column}, end, dst, keep);
+        p = next.p;
+        column = next.column;
         if (p == end) break;
         std::uint8_t value = *p++;
         std::size_t count = 1;

@@ -2,19 +2,14 @@
 
 #include "picture/PictureImage.h"
 
+#include <QRgb>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-std::uint32_t premultiplied(std::uint32_t argb) {
-    const std::uint32_t a = argb >> 24;
-    auto channel = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-    return (a << 24) | (channel((argb >> 16) & 0xFF) << 16) | (channel((argb >> 8) & 0xFF) << 8) |
-           channel(argb & 0xFF);
-}
 
 // Pixel x of row y as premultiplied 0xAARRGGBB.
 std::uint32_t pixelAt(const DecodedPicture& p, std::size_t rowBytes, std::size_t x, std::size_t y) {
@@ -29,7 +24,7 @@ std::uint32_t pixelAt(const DecodedPicture& p, std::size_t rowBytes, std::size_t
     case PixelForm::Mono1:
         return (p.pixels[row + x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFFFFu : 0xFF000000u;
     case PixelForm::Icon:
-        return premultiplied(p.argb[row / 4 + x]);
+        return qPremultiply(p.argb[row / 4 + x]);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // What a picture box keeps of a decoded picture: its natural size always; its pixels at
 // that size up to a limit, reduced beyond it, with the top-left part kept as it is.
+#include "picture/PictureImage.h"
 #include "picture/ShownPicture.h"
 
 #include <QGuiApplication>
@@ -13,21 +14,11 @@ DecodedPicture blankPicture(PixelForm form, int w, int h) {
     p.form = form;
     p.width = w;
     p.height = h;
-    const auto pixels = std::size_t(w) * std::size_t(h);
-    switch (form) {
-    case PixelForm::Rgb24:
-        p.pixels.resize(pixels * 3);
-        break;
-    case PixelForm::Palette8:
-        p.pixels.resize(pixels);
-        break;
-    case PixelForm::Mono1:
-        p.pixels.resize((std::size_t(w) + 7) / 8 * std::size_t(h));
-        break;
-    case PixelForm::Icon:
-        p.argb.resize(pixels);
-        break;
-    }
+    const std::size_t bytes = storedRowBytes(p, w) * std::size_t(h);
+    if (form == PixelForm::Icon)
+        p.argb.resize(bytes / 4);
+    else
+        p.pixels.resize(bytes);
     return p;
 }
 
