@@ -1,5 +1,5 @@
 // libFuzzer target: decodeBmp on arbitrary bytes.
-#include "picture/DecodeBmp.h"
+#include "picture/decode/DecodeBmp.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // libFuzzer target: decodeIconOrCursor (directory, entry picking and the icon maker),
 // and the icon maker alone on the same bytes taken as one image.
-#include "picture/DecodeIcon.h"
-#include "platform/IconMaker.h"
+#include "picture/decode/DecodeIcon.h"
+#include "picture/decode/IconMaker.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // libFuzzer target: decodeJpeg on arbitrary bytes.
-#include "picture/DecodeJpeg.h"
+#include "picture/decode/DecodeJpeg.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // libFuzzer target: decodePcx on arbitrary bytes.
-#include "picture/DecodePcx.h"
+#include "picture/decode/DecodePcx.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // libFuzzer target: recognition followed by decoding, as a picture box does it.
-#include "picture/DecodeStill.h"
-#include "picture/Recognition.h"
+#include "picture/decode/DecodeStill.h"
+#include "picture/decode/Recognition.h"
 
 #include <cstddef>
 #include <cstdint>

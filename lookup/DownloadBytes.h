@@ -3,7 +3,7 @@
 // single HTTP/1.0 GET whatever the status, or the empty block on any failure.
 // Blocking; never throws; shows nothing.
 #include "lookup/InternetRoot.h"
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 // it holds (the empty block included), becomes the picture of that kind. An empty
 // number shows a reminder instead and requests nothing.
 #include "lookup/PictureKind.h"
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "picture/BoxDecoders.h"
 
-#include "picture/DecodeStill.h"
-#include "picture/Recognition.h"
+#include "picture/decode/DecodeStill.h"
+#include "picture/decode/Recognition.h"
 
 namespace {
 

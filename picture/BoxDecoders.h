@@ -1,10 +1,10 @@
 #pragma once
 // The decoders a picture box uses, as replaceable functions so tests can count
 // calls or stand in an animation. defaultBoxDecoders() gives the real ones.
-#include "picture/BoxAnimation.h"
-#include "picture/ByteBlock.h"
-#include "picture/DecodedPicture.h"
-#include "picture/PictureFormat.h"
+#include "picture/animation/BoxAnimation.h"
+#include "bytes/ByteBlock.h"
+#include "picture/decode/DecodedPicture.h"
+#include "picture/decode/PictureFormat.h"
 
 #include <functional>
 #include <optional>

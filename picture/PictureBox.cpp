@@ -1,7 +1,7 @@
 #include "picture/PictureBox.h"
 
 #include "picture/PictureImage.h"
-#include "picture/Placement.h"
+#include "picture/decode/Placement.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -2,11 +2,11 @@
 // PictureBox: the control that holds a picture's bytes exactly as given and shows
 // the picture, placed by its display mode, over its background inside its frame.
 // Mouse presses are left to the parent window (a press on the box drags the window).
-#include "picture/BoxAnimation.h"
+#include "picture/animation/BoxAnimation.h"
 #include "picture/BoxDecoders.h"
-#include "picture/BoxSettings.h"
-#include "picture/ByteBlock.h"
-#include "picture/PictureFormat.h"
+#include "picture/decode/BoxSettings.h"
+#include "bytes/ByteBlock.h"
+#include "picture/decode/PictureFormat.h"
 #include "picture/ShownPicture.h"
 
 #include <QFrame>

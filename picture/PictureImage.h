@@ -1,6 +1,6 @@
 #pragma once
 // Turns a DecodedPicture into the image the picture box draws.
-#include "picture/DecodedPicture.h"
+#include "picture/decode/DecodedPicture.h"
 
 #include <QImage>
 

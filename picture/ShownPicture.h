@@ -2,7 +2,7 @@
 // ShownPicture: what a picture box keeps to draw a still picture. A very large picture
 // is kept reduced, so that drawing it never needs a full-size 32-bit copy (a header of
 // a few bytes may declare hundreds of megabytes of pixels).
-#include "picture/DecodedPicture.h"
+#include "picture/decode/DecodedPicture.h"
 
 #include <QImage>
 #include <QSize>

@@ -3,7 +3,7 @@
 // its own picture, "default.<ext>" for every other. Files are found by comparing the
 // names in the folder with the uin, never by building a path from it, so a uin such
 // as "../x" finds nothing. Contents are cached while a file's size and time stay.
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 
 #include <filesystem>
 #include <map>

@@ -2,7 +2,7 @@
 // Small blocking-with-a-way-out socket helpers for the stand-in service. Every wait
 // also watches the server's wake descriptor, so stopping the server ends any wait
 // at once, whatever the peer does.
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 
 #include <initializer_list>
 

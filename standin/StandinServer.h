@@ -12,7 +12,7 @@
 // A test can override the folder with a scripted Reply, or make the folder's
 // answers misbehave, to see how a client copes with a hostile or broken server.
 // Every request received (request line and headers, as sent) is logged in memory.
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 
 #include <chrono>
 #include <cstddef>

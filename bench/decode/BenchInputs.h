@@ -1,7 +1,7 @@
 #pragma once
 // The pictures the decode benchmark reads, made in code: a gradient with noise, so
 // JPEG has real work to do, in each file format and size.
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 
 #include <string>
 #include <vector>

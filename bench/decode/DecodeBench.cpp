@@ -4,10 +4,10 @@
 #include "BenchInputs.h"
 #include "PeerDecoders.h"
 #include "RatioReport.h"
-#include "picture/DecodeBmp.h"
-#include "picture/DecodeIcon.h"
-#include "picture/DecodeJpeg.h"
-#include "picture/DecodePcx.h"
+#include "picture/decode/DecodeBmp.h"
+#include "picture/decode/DecodeIcon.h"
+#include "picture/decode/DecodeJpeg.h"
+#include "picture/decode/DecodePcx.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

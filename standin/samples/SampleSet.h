@@ -1,7 +1,7 @@
 #pragma once
 // The sample pictures of the demo: one file per number, every format the program
 // reads, at avatar sizes (one smaller and several larger than the 70x54 box).
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 
 #include <string>
 #include <vector>

@@ -11,7 +11,7 @@
 // The LZW data uses minimum code size 8 and writes every pixel as its own literal
 // code, sending a clear code often enough that the code width stays 9 bits: larger
 // than a real compressor's output, but simple and valid for any decoder.
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "picture/DecodeBmp.h"
+#include "picture/decode/DecodeBmp.h"
 #include "tests/decoders/DecoderChecks.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Shared checks for the decoder tests.
-#include "picture/DecodedPicture.h"
+#include "picture/decode/DecodedPicture.h"
 #include "tests/fixtures/PictureWriters.h"
 
 #include <gtest/gtest.h>

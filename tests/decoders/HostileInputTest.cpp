@@ -1,7 +1,7 @@
 // Headers that promise more than the limit of 256 MiB of decoded pixels, and inputs
 // found by fuzzing, all failing (or decoding) cleanly.
-#include "picture/DecodeStill.h"
-#include "picture/Recognition.h"
+#include "picture/decode/DecodeStill.h"
+#include "picture/decode/Recognition.h"
 #include "tests/decoders/DecoderChecks.h"
 
 #include <algorithm>

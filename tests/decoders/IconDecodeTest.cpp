@@ -1,6 +1,6 @@
-#include "picture/DecodeIcon.h"
-#include "picture/IconDirectory.h"
-#include "platform/IconMaker.h"
+#include "picture/decode/DecodeIcon.h"
+#include "picture/decode/IconDirectory.h"
+#include "picture/decode/IconMaker.h"
 #include "tests/decoders/DecoderChecks.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "picture/DecodeJpeg.h"
+#include "picture/decode/DecodeJpeg.h"
 #include "tests/decoders/DecoderChecks.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "picture/DecodePcx.h"
+#include "picture/decode/DecodePcx.h"
 #include "tests/decoders/DecoderChecks.h"
 
 namespace {

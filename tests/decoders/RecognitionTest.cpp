@@ -1,5 +1,5 @@
-#include "picture/DecodeStill.h"
-#include "picture/Recognition.h"
+#include "picture/decode/DecodeStill.h"
+#include "picture/decode/Recognition.h"
 #include "tests/fixtures/PictureWriters.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // A scripted internet layer: it records every call in order ("connect",
 // "close request" ...), fails the call named in failAt, answers Content-Length
 // and body chunks from its script, and tracks which handles are open.
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 #include "platform/InternetApi.h"
 
 #include <cstdint>

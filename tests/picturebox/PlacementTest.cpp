@@ -1,5 +1,5 @@
 // Where a picture lands in a box's client area, for each display mode.
-#include "picture/Placement.h"
+#include "picture/decode/Placement.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

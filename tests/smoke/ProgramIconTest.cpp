@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture/IconDirectory.h"
+#include "picture/decode/IconDirectory.h"
 #include "ui/icon/ProgramIcon.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // A bare TCP client for the stand-in's tests: it sends exactly the bytes given and
 // reports exactly how the answer ended (closed, reset, or still open).
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // A scratch folder for one test, removed with everything in it afterwards.
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // Writes square 32-bit images as one icon file, in the order given.
 #include <span>
 
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 #include "ui/icon/IconArt.h"
 
 // The file: a 6-byte directory header (reserved 0, type 1, image count), one 16-byte entry

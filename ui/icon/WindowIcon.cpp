@@ -5,8 +5,8 @@
 #include <cstring>
 #include <optional>
 
-#include "picture/IconDirectory.h"
-#include "platform/IconMaker.h"
+#include "picture/decode/IconDirectory.h"
+#include "picture/decode/IconMaker.h"
 #include "ui/icon/ProgramIcon.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QWidget>
 
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 
 // The window icon made from an icon file: its small (title-bar) image is picked for the
 // width 16 and its large (task-switcher) image for the width 32, each by pickIconEntry,

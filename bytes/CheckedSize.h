@@ -2,7 +2,7 @@
 // Checked sizes: every size computed from outside bytes (width x height x bytes per
 // pixel, row strides, offset + length) goes through these before it is used.
 // Each gives nothing when the result overflows or passes the decoded-picture limit.
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "picture/IconDirectory.h"
+#include "picture/decode/IconDirectory.h"
 
-#include "picture/CheckedSize.h"
-#include "picture/LittleEndian.h"
+#include "bytes/CheckedSize.h"
+#include "bytes/LittleEndian.h"
 
 // ICO and CUR files open with a directory:
 //   header, 6 bytes: reserved word 0, type word (1 icon, 2 cursor), image count word

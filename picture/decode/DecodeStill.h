@@ -1,8 +1,8 @@
 #pragma once
 // Decoding a still picture of a recognised format.
-#include "picture/ByteBlock.h"
-#include "picture/DecodedPicture.h"
-#include "picture/PictureFormat.h"
+#include "bytes/ByteBlock.h"
+#include "picture/decode/DecodedPicture.h"
+#include "picture/decode/PictureFormat.h"
 
 #include <optional>
 

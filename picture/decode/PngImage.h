@@ -1,7 +1,7 @@
 #pragma once
 // PNG images inside ICO and CUR files, read through Qt's PNG reader.
-#include "picture/ByteBlock.h"
-#include "platform/IconMaker.h"
+#include "bytes/ByteBlock.h"
+#include "picture/decode/IconMaker.h"
 
 #include <optional>
 

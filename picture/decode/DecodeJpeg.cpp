@@ -1,6 +1,6 @@
-#include "picture/DecodeJpeg.h"
+#include "picture/decode/DecodeJpeg.h"
 
-#include "picture/CheckedSize.h"
+#include "bytes/CheckedSize.h"
 
 #include <cstdio>
 #include <csetjmp>

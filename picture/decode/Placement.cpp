@@ -1,4 +1,4 @@
-#include "picture/Placement.h"
+#include "picture/decode/Placement.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "picture/ByteBlock.h"
-#include "picture/DecodedPicture.h"
-#include "picture/PictureFormat.h"
+#include "bytes/ByteBlock.h"
+#include "picture/decode/DecodedPicture.h"
+#include "picture/decode/PictureFormat.h"
 
 #include <optional>
 

@@ -3,8 +3,8 @@
 // The box owns the animation: it starts it at its first paint, draws its canvas at
 // every paint after that, and stops it before the picture is replaced or the box
 // goes away. No Qt here: the animation's worker only touches the canvas.
-#include "picture/ByteBlock.h"
-#include "picture/DecodedPicture.h"
+#include "bytes/ByteBlock.h"
+#include "picture/decode/DecodedPicture.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "platform/PngImage.h"
+#include "picture/decode/PngImage.h"
 
-#include "picture/CheckedSize.h"
+#include "bytes/CheckedSize.h"
 
 #include <QImage>
 

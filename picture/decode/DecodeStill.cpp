@@ -1,9 +1,9 @@
-#include "picture/DecodeStill.h"
+#include "picture/decode/DecodeStill.h"
 
-#include "picture/DecodeBmp.h"
-#include "picture/DecodeIcon.h"
-#include "picture/DecodeJpeg.h"
-#include "picture/DecodePcx.h"
+#include "picture/decode/DecodeBmp.h"
+#include "picture/decode/DecodeIcon.h"
+#include "picture/decode/DecodeJpeg.h"
+#include "picture/decode/DecodePcx.h"
 
 std::optional<DecodedPicture> decodeStillPicture(PictureFormat format, ByteView bytes) {
     switch (format) {

@@ -1,6 +1,6 @@
 #pragma once
 // Where a picture of a given natural size is drawn inside a box's client area.
-#include "picture/BoxSettings.h"
+#include "picture/decode/BoxSettings.h"
 
 struct PlacedRect {
     int x = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // DecodedPicture: the decoded form of a picture box's bytes, in one of four pixel forms.
-#include "picture/PictureFormat.h"
+#include "picture/decode/PictureFormat.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // Telling the picture formats apart by the first six bytes.
-#include "picture/ByteBlock.h"
-#include "picture/PictureFormat.h"
+#include "bytes/ByteBlock.h"
+#include "picture/decode/PictureFormat.h"
 
 // The first matching row of the recognition table wins; fewer than six bytes are
 // Unrecognised, whatever they begin with.

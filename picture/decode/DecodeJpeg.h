@@ -1,6 +1,6 @@
 #pragma once
-#include "picture/ByteBlock.h"
-#include "picture/DecodedPicture.h"
+#include "bytes/ByteBlock.h"
+#include "picture/decode/DecodedPicture.h"
 
 #include <optional>
 

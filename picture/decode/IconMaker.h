@@ -1,7 +1,7 @@
 #pragma once
 // The icon maker: an icon made from one image of an ICO or CUR file, with its
 // transparency, the way the platform makes one from an icon resource.
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "picture/DecodePcx.h"
+#include "picture/decode/DecodePcx.h"
 
-#include "picture/CheckedSize.h"
-#include "picture/LittleEndian.h"
+#include "bytes/CheckedSize.h"
+#include "bytes/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "picture/DecodeBmp.h"
+#include "picture/decode/DecodeBmp.h"
 
-#include "picture/CheckedSize.h"
-#include "picture/LittleEndian.h"
+#include "bytes/CheckedSize.h"
+#include "bytes/LittleEndian.h"
 
 #include <array>
 #include <cstdlib>

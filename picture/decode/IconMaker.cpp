@@ -1,8 +1,8 @@
-#include "platform/IconMaker.h"
+#include "picture/decode/IconMaker.h"
 
-#include "picture/CheckedSize.h"
-#include "picture/LittleEndian.h"
-#include "platform/PngImage.h"
+#include "bytes/CheckedSize.h"
+#include "bytes/LittleEndian.h"
+#include "picture/decode/PngImage.h"
 
 #include <array>
 #include <bit>

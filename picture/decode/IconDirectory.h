@@ -1,6 +1,6 @@
 #pragma once
 // The directory of an ICO or CUR file and the rule that picks one of its images.
-#include "picture/ByteBlock.h"
+#include "bytes/ByteBlock.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "picture/Recognition.h"
+#include "picture/decode/Recognition.h"
 
-#include "picture/LittleEndian.h"
+#include "bytes/LittleEndian.h"
 
 // Bytes 0..5 decide:
 //   BMP  "BM"                       JPEG  FF D8

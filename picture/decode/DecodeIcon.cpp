@@ -1,7 +1,7 @@
-#include "picture/DecodeIcon.h"
+#include "picture/decode/DecodeIcon.h"
 
-#include "picture/IconDirectory.h"
-#include "platform/IconMaker.h"
+#include "picture/decode/IconDirectory.h"
+#include "picture/decode/IconMaker.h"
 
 // ICO and CUR: the directory (see IconDirectory.cpp) names the images; the chosen one
 // (width byte 32 with 16 or more colours, else the last) is handed to the icon maker,
