@@ -1,6 +1,5 @@
 #include "picture/PictureBox.h"
 
-#include "picture/PictureImage.h"
 #include "picture/decode/Placement.h"
 
 #include <QMouseEvent>
@@ -52,9 +51,10 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), decoders(defaultBoxDec
 
 PictureBox::~PictureBox() { discardShown(); }
 
+// Stop first, then replace: a running animation may still be reading storedBytes.
 void PictureBox::setPicture(const ByteBlock& block) {
-    storedBytes = block;
     discardShown();
+    storedBytes = block;
     if (!storedBytes.empty()) decode();
     update();
 }
@@ -83,8 +83,8 @@ void PictureBox::discardShown() {
     if (animation) animation->stop();
     animation.reset();
     animationStarted = false;
-    still = ShownPicture();
-    scaledImage = QImage();
+    shownFrame.reset();
+    setShown(ShownPicture());
     format = PictureFormat::Unrecognised;
 }
 
@@ -99,7 +99,20 @@ void PictureBox::decode() {
     } else if (format != PictureFormat::Unrecognised) {
         decoded = decoders.decodeStill(format, bytes);
     }
-    if (decoded) still = toShownPicture(*decoded);
+    if (decoded) setShown(toShownPicture(*decoded));
+}
+
+void PictureBox::setShown(ShownPicture picture) {
+    shown = std::move(picture);
+    scaledImage = QImage();
+}
+
+// Takes the animation's latest frame when it is not the one shown already.
+void PictureBox::showLatestFrame() {
+    std::shared_ptr<const ReadyPicture> latest = animation->currentFrame();
+    if (latest == shownFrame) return;
+    shownFrame = std::move(latest);
+    setShown(showReady(shownFrame));
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
@@ -111,17 +124,16 @@ void PictureBox::paintEvent(QPaintEvent*) {
         animation->start([this] {
             QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
         });
-    } else if (animation) {
-        animation->withCanvas([&](const DecodedPicture& canvas) {
-            drawPlaced(painter, toShownPicture(canvas), false);
-        });
-    } else if (!still.image.isNull()) {
-        drawPlaced(painter, still, true);
+    } else {
+        if (animation) showLatestFrame();
+        drawPlaced(painter);
     }
     drawFrame(&painter);
 }
 
-void PictureBox::drawPlaced(QPainter& painter, const ShownPicture& shown, bool useCache) {
+// Draws the shown picture with the box's placement: a copy where it is drawn at the
+// size it is kept at, else its scaled copy (made once per picture and size).
+void PictureBox::drawPlaced(QPainter& painter) {
     const QImage& picture = shown.image;
     if (picture.isNull()) return;
     const QRect client = contentsRect();
@@ -139,17 +151,15 @@ void PictureBox::drawPlaced(QPainter& painter, const ShownPicture& shown, bool u
         painter.drawImage(at, shown.corner);
     else if (size == picture.size())
         painter.drawImage(at, picture);
-    else if (useCache)
-        painter.drawImage(at, scaledTo(size));
     else
-        painter.drawImage(at, picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        painter.drawImage(at, scaledTo(size));
     painter.restore();
 }
 
-// The still picture scaled to size, kept until the size or the picture changes.
+// The shown picture scaled to size, kept until the size or the picture changes.
 const QImage& PictureBox::scaledTo(QSize size) {
     if (scaledImage.size() != size)
-        scaledImage = still.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaledImage = shown.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return scaledImage;
 }
 

@@ -38,7 +38,7 @@ public:
 
     // What the last setPicture recognised, and whether it gave something to show.
     PictureFormat pictureFormat() const { return format; }
-    bool showsPicture() const { return !still.image.isNull() || animation != nullptr; }
+    bool showsPicture() const { return !shown.image.isNull() || animation != nullptr; }
 
     // Replaces the decoders used from the next setPicture on.
     void setDecoders(BoxDecoders replacement) { decoders = std::move(replacement); }
@@ -55,15 +55,18 @@ protected:
 private:
     void discardShown();
     void decode();
-    void drawPlaced(QPainter& painter, const ShownPicture& picture, bool useCache);
+    void setShown(ShownPicture picture);
+    void showLatestFrame();
+    void drawPlaced(QPainter& painter);
     const QImage& scaledTo(QSize size);
 
     BoxSettings settings;
     BoxDecoders decoders;
     ByteBlock storedBytes;
     PictureFormat format = PictureFormat::Unrecognised;
-    ShownPicture still;    // the decoded still picture; a null image when none
-    QImage scaledImage;    // still.image at the last placed size it was drawn at
+    ShownPicture shown;    // the still picture or the animation's frame; a null image when none
+    QImage scaledImage;    // shown.image at the last placed size it was drawn at
     std::unique_ptr<BoxAnimation> animation;
     bool animationStarted = false;
+    std::shared_ptr<const ReadyPicture> shownFrame; // the animation frame in shown
 };

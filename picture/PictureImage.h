@@ -1,18 +1,13 @@
 #pragma once
-// Turns a DecodedPicture into the image the picture box draws.
-#include "picture/decode/DecodedPicture.h"
+// Wraps the pixels of a ReadyPicture as the images the picture box draws, without
+// converting or copying them.
+#include "picture/animation/ReadyPicture.h"
 
 #include <QImage>
 
-#include <cstddef>
+#include <memory>
 
-// Bytes in one stored row of `width` pixels in the picture's form (icons: 4 a pixel).
-std::size_t storedRowBytes(const DecodedPicture& picture, int width);
-
-// Whether the picture's pixel buffer holds exactly its width x height pixels.
-bool buffersMatch(const DecodedPicture& picture);
-
-// A premultiplied ARGB image of the picture's natural size (opaque except for icons,
-// whose transparent parts stay transparent so the background shows through).
-// Gives a null image when the picture's pixel buffer does not match its size.
-QImage toImage(const DecodedPicture& picture);
+// A premultiplied ARGB image over `pixels`, one of the pixel sets of `owner`; the image
+// keeps owner alive for as long as it (or any copy of it) lives. A null image when the
+// pixels are empty.
+QImage wrapPixels(std::shared_ptr<const ReadyPicture> owner, const PremultipliedPixels& pixels);

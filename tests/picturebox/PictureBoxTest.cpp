@@ -53,33 +53,43 @@ BoxDecoders decodingTo(DecodedPicture picture, int* calls = nullptr) {
 struct AnimationLog {
     int starts = 0;
     int stops = 0;
+    int frameRequests = 0;
     bool destroyed = false;
     bool stoppedBeforeDestroyed = false;
     std::function<void()> frameReady;
+    ByteBlock bytesAtStop; // what the animation's view of its bytes held when stopped
 };
 
+// Hands over the frame made from `picture` once started, or the one a test sets.
 class FakeAnimation : public BoxAnimation {
 public:
-    FakeAnimation(std::shared_ptr<AnimationLog> sharedLog, DecodedPicture picture)
-        : log(std::move(sharedLog)), canvas(std::move(picture)) {}
+    FakeAnimation(std::shared_ptr<AnimationLog> sharedLog, const DecodedPicture& picture,
+                  ByteView loadedFrom = {})
+        : log(std::move(sharedLog)), bytes(loadedFrom),
+          frame(std::make_shared<const ReadyPicture>(makeReadyPicture(picture))) {}
     ~FakeAnimation() override {
         log->stoppedBeforeDestroyed = log->stops > 0;
         log->destroyed = true;
     }
-    int width() const override { return canvas.width; }
-    int height() const override { return canvas.height; }
     void start(std::function<void()> frameReady) override {
         ++log->starts;
         log->frameReady = std::move(frameReady);
     }
-    void stop() override { ++log->stops; }
-    void withCanvas(const std::function<void(const DecodedPicture&)>& draw) override {
-        draw(canvas);
+    void stop() override {
+        if (log->stops++ == 0) log->bytesAtStop.assign(bytes.begin(), bytes.end());
+    }
+    std::shared_ptr<const ReadyPicture> currentFrame() override {
+        ++log->frameRequests;
+        return log->starts > 0 ? frame : nullptr;
+    }
+    void handOver(const DecodedPicture& picture) {
+        frame = std::make_shared<const ReadyPicture>(makeReadyPicture(picture));
     }
 
 private:
     std::shared_ptr<AnimationLog> log;
-    DecodedPicture canvas;
+    ByteView bytes;
+    std::shared_ptr<const ReadyPicture> frame;
 };
 
 const ByteBlock gifBytes = bytesOf("GIF89a\x02\x00\x02\x00\x80\x00\x00;");
@@ -384,6 +394,54 @@ private slots:
         QVERIFY(log->destroyed);
         QVERIFY(log->stoppedBeforeDestroyed);
         QCOMPARE(box.getPicture(), bmpLike);
+    }
+
+    // The worker may read the box's bytes until it has stopped: new bytes (of the same
+    // length, so they would land in the same place) replace them only after the stop.
+    void animationStopsBeforeItsBytesAreReplaced() {
+        auto log = std::make_shared<AnimationLog>();
+        BoxDecoders d = defaultBoxDecoders();
+        d.loadGif = [log](ByteView bytes, bool) {
+            GifLoadResult result;
+            result.animation = std::make_unique<FakeAnimation>(log, solidRgb(10, 10, 1, 1, 1), bytes);
+            return result;
+        };
+        PictureBox box;
+        box.setDecoders(d);
+        box.setPicture(gifBytes);
+        grabImage(box);
+        const ByteBlock sameLength(gifBytes.size(), 'x');
+        box.setPicture(sameLength);
+        QCOMPARE(log->stops, 1);
+        QCOMPARE(log->bytesAtStop, gifBytes);
+        QCOMPARE(box.getPicture(), sameLength);
+    }
+
+    // Each paint draws the frame handed over last; a frame the worker replaces shows
+    // at the next paint, placed by its natural size.
+    void paintDrawsTheLatestFrame() {
+        auto log = std::make_shared<AnimationLog>();
+        FakeAnimation* fake = nullptr;
+        BoxDecoders d = defaultBoxDecoders();
+        d.loadGif = [log, &fake](ByteView, bool) {
+            GifLoadResult result;
+            auto animation = std::make_unique<FakeAnimation>(log, solidRgb(40, 40, 200, 0, 0));
+            fake = animation.get();
+            result.animation = std::move(animation);
+            return result;
+        };
+        PictureBox box;
+        box.setDecoders(d);
+        box.setPicture(gifBytes);
+        grabImage(box); // starts it
+        CHECK_REGION(grabImage(box), QRect(16, 8, 40, 40), QColor(200, 0, 0), 0);
+        fake->handOver(solidRgb(100, 100, 0, 0, 200));
+        const QImage shot = grabImage(box);
+        CHECK_REGION(shot, QRect(9, 1, 54, 54), QColor(0, 0, 200), 1);
+        for (const QRect& band : around(QRect(9, 1, 54, 54)))
+            CHECK_REGION(shot, band, QColor(Qt::white), 0);
+        QCOMPARE(grabImage(box), shot);
+        QCOMPARE(log->frameRequests, 3);
     }
 
     void animationStopsWhenBoxIsDestroyed() {

@@ -1,6 +1,6 @@
 // What a picture box keeps of a decoded picture: its natural size always; its pixels at
 // that size up to a limit, reduced beyond it, with the top-left part kept as it is.
-#include "picture/PictureImage.h"
+#include "picture/animation/ReadyPicture.h"
 #include "picture/ShownPicture.h"
 
 #include <QGuiApplication>
@@ -71,6 +71,39 @@ private slots:
         QCOMPARE(shown.image.pixel(512, 511), 0x80808080u);
         QCOMPARE(shown.corner.pixel(0, 0), 0xFFFFFFFFu);
         QCOMPARE(shown.corner.pixel(1, 0), 0x00000000u);
+    }
+
+    // Icon pixels come out premultiplied exactly as Qt premultiplies them.
+    void iconPixelsArePremultipliedAsQtDoes() {
+        DecodedPicture p = blankPicture(PixelForm::Icon, 256, 4);
+        const std::uint32_t colours[4] = {0xFFFFFF, 0xFF8040, 0x01FE7F, 0x000000};
+        for (std::size_t y = 0; y < 4; ++y)
+            for (std::uint32_t a = 0; a < 256; ++a)
+                p.argb[y * 256 + a] = (a << 24) | colours[y];
+        const ReadyPicture ready = makeReadyPicture(p);
+        QCOMPARE(ready.image.argb.size(), p.argb.size());
+        for (std::size_t i = 0; i < p.argb.size(); ++i)
+            QCOMPARE(ready.image.argb[i], qPremultiply(p.argb[i]));
+    }
+
+    // The box's images are the ready pixels themselves, not a converted copy, and they
+    // keep the ready picture alive after everyone else has let go of it.
+    void shownImagesShareTheReadyPixels() {
+        DecodedPicture p = blankPicture(PixelForm::Rgb24, 2048, 1030);
+        p.pixels[0] = 0xAB;
+        auto ready = std::make_shared<const ReadyPicture>(makeReadyPicture(p));
+        const std::weak_ptr<const ReadyPicture> watch = ready;
+        const auto* imageBits = reinterpret_cast<const uchar*>(ready->image.argb.data());
+        const auto* cornerBits = reinterpret_cast<const uchar*>(ready->corner.argb.data());
+        ShownPicture shown = showReady(std::move(ready));
+        QCOMPARE(shown.image.constBits(), imageBits);
+        QCOMPARE(shown.corner.constBits(), cornerBits);
+        QVERIFY(!watch.expired());
+        QCOMPARE(shown.corner.pixel(0, 0), 0xFFAB0000u);
+        const QImage kept = shown.corner;
+        shown = ShownPicture();
+        QVERIFY(!watch.expired());
+        QCOMPARE(kept.pixel(0, 0), 0xFFAB0000u);
     }
 
     void mismatchedBuffersShowNothing() {
