@@ -1,6 +1,7 @@
 #include "platform/InternetCurl.h"
 #include "platform/HeaderText.h"
 
+#include "platform/InternetRedirect.h"
 #include "platform/InternetTransfer.h"
 #include "platform/InternetUrl.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,22 +87,27 @@ std::string acceptHeader(const char* const* acceptTypes) {
 // The object name for the request line: spaces and control bytes are escaped (they
 // cannot stand on it); every other byte, 0x80 and above included, goes as it is.
 std::string requestTarget(const char* objectName) {
-    std::string target;
     const std::string_view name = objectName == nullptr ? std::string_view() : objectName;
-    if (name.empty() || name.front() != '/')
-        target += '/';
-    static constexpr char hex[] = "0123456789ABCDEF";
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7F) {
-            target += '%';
-            target += hex[byte >> 4];
-            target += hex[byte & 0x0F];
-        } else {
-            target += c;
-        }
+    const bool rooted = !name.empty() && name.front() == '/';
+    return (rooted ? "" : "/") + escapeUnsafeBytes(name);
+}
+
+// Where a redirect answer leads, when it is one: the settings of the next hop, or
+// nothing in the optional when it is a redirect that must not be followed.
+std::optional<std::optional<TransferSettings>> nextHop(const Transfer& transfer,
+                                                       const TransferSettings& settings) {
+    if (!isRedirectStatus(transfer.status()) || !transfer.location())
+        return std::nullopt;  // a final answer
+    const auto target = redirectTarget(settings.url, *transfer.location());
+    if (!target)
+        return std::optional<TransferSettings>();
+    TransferSettings next = settings;
+    next.url = target->url;
+    if (!target->sameOrigin) {
+        next.userName.clear();
+        next.password.clear();
     }
-    return target;
+    return std::optional<TransferSettings>(std::move(next));
 }
 
 std::string origin(const ConnectionObject& connection, bool secure) {
@@ -249,8 +256,21 @@ bool CurlInternet::sendRequest(Handle handle, const char* headers, std::uint32_t
     }
     request->settings.connectTimeout = timeouts.connect;
     request->settings.receiveTimeout = timeouts.receive;
-    request->transfer = std::make_unique<Transfer>(request->settings);
-    return request->transfer->start();
+    TransferSettings hop = request->settings;
+    for (int followed = 0;; ++followed) {
+        request->transfer = std::make_unique<Transfer>(hop);
+        if (!request->transfer->start())
+            return false;
+        auto next = nextHop(*request->transfer, hop);
+        if (!next)
+            return true;
+        // A redirect not followed (a loop, too many hops, a target of another
+        // scheme) ends the request; its own body is never read.
+        request->transfer.reset();
+        if (!*next || followed == maxRedirects)
+            return false;
+        hop = std::move(**next);
+    }
 }
 
 bool CurlInternet::queryContentLength(Handle handle, char* buffer, std::uint32_t& length) {

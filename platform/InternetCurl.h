@@ -3,8 +3,11 @@
 // (a root, a connection, a request with its transfer); openHandleCount() tells how
 // many are open, so a test can see that a caller closed everything it opened.
 //
-// A request is an HTTP GET through libcurl with only http and https allowed, no
-// redirects followed, no signals used. The root's access type picks the proxy:
+// A request is an HTTP GET through libcurl with only http and https allowed and no
+// signals used. Redirects are followed here, not by libcurl: up to maxRedirects hops
+// of the same scheme, each a new exchange with the request's headers, proxy and
+// time-outs (InternetRedirect.h); the last answer is the request's. The login of the
+// address goes only to its own host and port. The root's access type picks the proxy:
 // direct access uses none; preconfigured access uses this system's configuration,
 // the http_proxy, https_proxy and no_proxy variables. Time-outs as the Windows
 // client has them: 60 s to connect, and a transfer that receives nothing for 30 s

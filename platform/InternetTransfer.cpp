@@ -73,6 +73,7 @@ bool Transfer::configure() {
               curl().easySetopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L) == CURLE_OK &&
               curl().easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
               curl().easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
               curl().easySetopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
               curl().easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs) == CURLE_OK &&
               curl().easySetopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(bufferBytes)) == CURLE_OK &&
@@ -218,18 +219,22 @@ std::size_t Transfer::takeHeader(const char* data, std::size_t size) {
     const std::string_view line(data, size);
     if (startsWithNoCase(line, "HTTP/")) {
         contentLengthText.reset();  // a new response (after a 1xx one)
+        locationText.reset();
         bodyLimit.reset();
         chunked = false;
     } else if (trimmed(line).empty()) {
         long status = 0;
         curl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         if (status >= 200 || status == 0) {
+            statusCode = status;
             headersDone = true;
             bodyEnded = !chunked && bodyLimit == std::uint64_t{0};
         }
     } else if (startsWithNoCase(line, "Content-Length:")) {
         contentLengthText = std::string(trimmed(line.substr(15)));
         bodyLimit = usableLength(*contentLengthText);
+    } else if (startsWithNoCase(line, "Location:")) {
+        locationText = std::string(trimmed(line.substr(9)));
     } else if (startsWithNoCase(line, "Transfer-Encoding:")) {
         chunked = true;  // the coding ends the body, not a length
     }

@@ -46,6 +46,10 @@ public:
     bool start();
     // The Content-Length header's text of the response, trimmed.
     const std::optional<std::string>& contentLength() const { return contentLengthText; }
+    // The response's status code and Location header's text (trimmed), once start()
+    // has returned true.
+    long status() const { return statusCode; }
+    const std::optional<std::string>& location() const { return locationText; }
     // Fills buffer until toRead bytes or the end of the body; see InternetApi::readFile.
     bool read(std::uint8_t* buffer, std::size_t toRead, std::size_t& bytesRead);
 
@@ -75,6 +79,8 @@ private:
     bool done = false;
     CURLcode result = CURLE_OK;
     std::optional<std::string> contentLengthText;
+    long statusCode = 0;
+    std::optional<std::string> locationText;
     // The body's length when the headers declare a usable one; libcurl is told to
     // ignore Content-Length, so that an unusable one ("abc", "-5") reads the body up
     // to the close instead of failing the exchange, and the declared length is

@@ -2,6 +2,7 @@
 
 #include "platform/CurlLibrary.h"
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -93,7 +94,53 @@ std::string pathWithExtra(CURLU* url) {
     return path;
 }
 
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 }  // namespace
+
+std::string escapeUnsafeBytes(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F) {
+            escaped += '%';
+            escaped += hex[byte >> 4];
+            escaped += hex[byte & 0x0F];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::optional<AddressParts> resolveAddress(const std::string& base, std::string_view reference) {
+    UrlHandle parsed = newUrl();
+    if (!parsed || curl().urlSet(parsed.get(), CURLUPART_URL, base.c_str(), parseFlags) != CURLUE_OK)
+        return std::nullopt;
+    // A handle that holds an address resolves a relative one against it.
+    const std::string text(reference);
+    if (!text.empty() && curl().urlSet(parsed.get(), CURLUPART_URL, text.c_str(), parseFlags) != CURLUE_OK)
+        return std::nullopt;
+    const auto scheme = partOf(parsed.get(), CURLUPART_SCHEME);
+    const auto host = partOf(parsed.get(), CURLUPART_HOST);
+    const auto port = portOf(parsed.get());  // 0: a scheme without a default port
+    if (!scheme || !host || host->empty() || !port || *port == 0)
+        return std::nullopt;
+    AddressParts parts;
+    parts.scheme = lowerCase(*scheme);
+    parts.host = *host;
+    parts.port = *port;
+    parts.pathWithQuery = partOf(parsed.get(), CURLUPART_PATH).value_or("/");
+    if (const auto query = partOf(parsed.get(), CURLUPART_QUERY))
+        parts.pathWithQuery += "?" + *query;
+    return parts;
+}
 
 std::uint32_t canonicalizeUrlText(const char* url, char* buffer, std::uint32_t& length,
                                   std::uint32_t flags) {

@@ -4,6 +4,9 @@
 #include "platform/InternetApi.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace internet {
 
@@ -11,5 +14,24 @@ std::uint32_t canonicalizeUrlText(const char* url, char* buffer, std::uint32_t& 
                                   std::uint32_t flags);
 
 std::uint32_t crackUrlText(const char* url, std::uint32_t urlLength, UrlComponents& parts);
+
+// An absolute address as a request needs it. The host keeps its brackets when it is
+// an IPv6 literal; the port is the scheme's default when the address names none.
+struct AddressParts {
+    std::string scheme;  // lower case
+    std::string host;
+    std::uint16_t port = 0;
+    std::string pathWithQuery;  // without any fragment
+};
+
+// reference resolved against base (an absolute address) the way a browser resolves a
+// link: an absolute reference stands alone, a relative one ("/x", "x", "?q", "//h/x")
+// takes what it lacks from base; an empty one is base itself. Nothing when either
+// cannot be parsed.
+std::optional<AddressParts> resolveAddress(const std::string& base, std::string_view reference);
+
+// Text for a request line: spaces and control bytes escaped as %XX, every other byte
+// (0x80 and above included) as it is.
+std::string escapeUnsafeBytes(std::string_view text);
 
 }  // namespace internet

@@ -15,6 +15,9 @@ std::string_view reasonPhrase(int status) {
     case 204: return "No Content";
     case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 400: return "Bad Request";
     case 403: return "Forbidden";
     case 404: return "Not Found";
@@ -39,6 +42,7 @@ std::string headText(const Answer& answer, std::string_view version) {
     head += "Server: tavimor-standin\r\n";
     head += "Content-Type: " + answer.contentType + "\r\n";
     if (answer.contentLength) head += "Content-Length: " + *answer.contentLength + "\r\n";
+    if (answer.location) head += "Location: " + *answer.location + "\r\n";
     head += "Connection: close\r\n\r\n";
     return head;
 }
@@ -57,6 +61,7 @@ Answer shaped(const Answer& answer) {
     case Misbehaviour::NotFoundPage:
         wire.status = 404;
         wire.contentType = "text/html";
+        wire.location.reset();
         if (answer.body->empty()) wire.body = std::make_shared<const ByteBlock>(htmlPage(404));
         wire.contentLength = std::to_string(wire.body->size());
         break;
@@ -101,6 +106,7 @@ Answer answerFromReply(std::shared_ptr<const Reply> reply) {
     answer.contentLength = reply->contentLength;
     answer.how = reply->how;
     answer.cutAfter = reply->cutAfter;
+    answer.location = reply->location;
     answer.body = std::shared_ptr<const ByteBlock>(reply, &reply->body);
     return answer;
 }
@@ -111,6 +117,20 @@ Answer pageAnswer(int status) {
     answer.contentType = "text/html";
     answer.body = std::make_shared<const ByteBlock>(htmlPage(status));
     answer.contentLength = std::to_string(answer.body->size());
+    return answer;
+}
+
+Answer redirectAnswer(const ByteBlock& entry) {
+    std::string_view line(reinterpret_cast<const char*>(entry.data()), entry.size());
+    line = line.substr(0, line.find_first_of("\r\n"));
+    const std::size_t space = line.find(' ');
+    const std::string_view code = line.substr(0, space);
+    const bool threeDigits = code.size() == 3 && code[0] == '3' &&
+                             std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const std::string_view location = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+    if (!threeDigits || location.empty()) return pageAnswer(500);
+    Answer answer = pageAnswer(std::stoi(std::string(code)));
+    answer.location = std::string(location);
     return answer;
 }
 

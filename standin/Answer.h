@@ -15,12 +15,16 @@ struct Answer {
     std::shared_ptr<const ByteBlock> body;     // never null
     Misbehaviour how = Misbehaviour::None;
     std::optional<std::size_t> cutAfter;
+    std::optional<std::string> location;  // the Location header's text
 };
 
 // The answer a scripted reply gives (shares the reply's body, copies nothing).
 Answer answerFromReply(std::shared_ptr<const Reply> reply);
 // A small HTML page with this status and honest length.
 Answer pageAnswer(int status);
+// The answer of a "<uin>.redirect" folder entry ("302 /cgi/..."): that status and
+// Location with a small page, or a 500 page when the entry is not such a line.
+Answer redirectAnswer(const ByteBlock& entry);
 
 // Sends the answer on the connection and ends it the way its misbehaviour asks:
 // closed after the body, held open, reset, or never ending until the peer goes or

@@ -58,7 +58,7 @@ std::optional<FolderPicture> PictureFolder::find(const fs::path& folder, std::st
     if (!file) return std::nullopt;
     std::shared_ptr<const ByteBlock> bytes = load(*file);
     if (!bytes) return std::nullopt;
-    return FolderPicture{std::move(bytes), contentTypeFor(*file)};
+    return FolderPicture{std::move(bytes), contentTypeFor(*file), file->extension() == ".redirect"};
 }
 
 std::shared_ptr<const ByteBlock> PictureFolder::load(const fs::path& file) {

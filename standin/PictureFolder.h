@@ -18,6 +18,7 @@ namespace standin {
 struct FolderPicture {
     std::shared_ptr<const ByteBlock> bytes;
     std::string contentType;
+    bool isRedirect = false;  // a "<uin>.redirect" entry: the bytes say where to
 };
 
 class PictureFolder {

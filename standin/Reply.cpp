@@ -59,6 +59,15 @@ Reply Reply::misbehaving(Misbehaviour how, ByteBlock body) {
     return reply;
 }
 
+Reply Reply::redirect(int status, std::string location) {
+    const std::string page = "<html><body>moved</body></html>\n";
+    Reply reply = withBody(ByteBlock(page.begin(), page.end()));
+    reply.status = status;
+    reply.contentType = "text/html";
+    reply.location = std::move(location);
+    return reply;
+}
+
 ByteBlock patternBytes(std::size_t n, std::uint32_t seed) {
     // xorshift32: cheap, and no short period that would hide a repeated chunk.
     ByteBlock bytes(n);

@@ -83,6 +83,11 @@ Answer StandinServer::State::answerFor(const LoggedRequest& request) {
     if (!query.isPicture) return pageAnswer(404);
     std::optional<FolderPicture> picture = pictures.find(from, query.uin);
     if (!picture) return pageAnswer(404);
+    if (picture->isRedirect) {
+        Answer answer = redirectAnswer(*picture->bytes);
+        answer.how = how;
+        return answer;
+    }
     Answer answer;
     answer.contentType = picture->contentType;
     answer.contentLength = std::to_string(picture->bytes->size());

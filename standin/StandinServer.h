@@ -9,6 +9,12 @@
 // (7.jpg, -5.bmp), "default.<ext>" otherwise, 404 with an HTML page when neither
 // exists. Every answer carries Connection: close and ends with the connection.
 //
+// A folder entry "<uin>.redirect" answers with a redirect instead of a picture: the
+// file holds one line, the status and the Location text ("302 /cgi/...&uin=7",
+// "301 http://other.host/cgi/...", a relative address as it is). Entries that lead
+// to each other make chains and loops; a line that is not a 3xx status followed by
+// a location is answered with 500.
+//
 // A test can override the folder with a scripted Reply, or make the folder's
 // answers misbehave, to see how a client copes with a hostile or broken server.
 // Every request received (request line and headers, as sent) is logged in memory.
@@ -60,6 +66,8 @@ struct Reply {
     // StalledBody, ResetMidBody: body bytes sent before the trouble (default half the
     // body; more than the body means the whole body).
     std::optional<std::size_t> cutAfter;
+    // A Location header's exact text, when the reply has one (a redirect).
+    std::optional<std::string> location;
 
     // The body with an honest Content-Length.
     static Reply withBody(ByteBlock body);
@@ -68,6 +76,8 @@ struct Reply {
     static Reply withBody(ByteBlock body, std::optional<std::string> contentLength);
     // A misbehaving answer; the body is what it carries (or starts to carry).
     static Reply misbehaving(Misbehaviour how, ByteBlock body = {});
+    // A redirect with this status to location, with a small page as its body.
+    static Reply redirect(int status, std::string location);
 };
 
 // n bytes of a fixed, non-repeating-looking pattern (so a misplaced chunk shows).

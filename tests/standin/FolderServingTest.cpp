@@ -100,6 +100,37 @@ TEST_F(FolderServing, FolderWithoutDefaultAnswersUnknownUinsWithNotFound) {
     EXPECT_EQ(ask(getRequest(query + "7")).body, patternBytes(3000, 7));
 }
 
+TEST_F(FolderServing, RedirectEntriesAnswerWithTheirStatusAndLocation) {
+    struct RedirectCase {
+        const char* name;
+        std::string entry;
+        std::string statusLine;
+        std::optional<std::string> location;
+    };
+    const std::vector<RedirectCase> cases = {
+        {"moved", "301 " + query + "7\n", "HTTP/1.0 301 Moved Permanently", query + "7"},
+        {"see other, absolute", "303 http://other.host/x?uin=7", "HTTP/1.0 303 See Other", "http://other.host/x?uin=7"},
+        {"temporary, relative", "307 getface?uin=7\r\n", "HTTP/1.0 307 Temporary Redirect", "getface?uin=7"},
+        {"permanent", "308 /p", "HTTP/1.0 308 Permanent Redirect", "/p"},
+        {"no location", "302\n", "HTTP/1.0 500 Internal Server Error", std::nullopt},
+        {"not a redirect status", "200 /p", "HTTP/1.0 500 Internal Server Error", std::nullopt},
+        {"not a number", "3xx /p", "HTTP/1.0 500 Internal Server Error", std::nullopt},
+    };
+    for (const RedirectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("11.redirect", bytesOf(c.entry));
+        const ParsedAnswer answer = ask(getRequest(query + "11"));
+        EXPECT_EQ(answer.statusLine, c.statusLine);
+        EXPECT_EQ(answer.header("location"), c.location);
+        EXPECT_EQ(answer.header("content-type"), "text/html");
+        EXPECT_EQ(answer.header("content-length"), std::to_string(answer.body.size()));
+    }
+    // The lexically first entry of a uin is served (7.jpg before 7.redirect).
+    folder.write("7.redirect", bytesOf("302 /elsewhere"));
+    EXPECT_EQ(ask(getRequest(query + "7")).body, patternBytes(3000, 7));
+    EXPECT_EQ(ask(getRequest(query + "8")).body, patternBytes(1234, 99));
+}
+
 TEST_F(FolderServing, PicksUpAFileReplacedWhileRunning) {
     folder.write("7.jpg", patternBytes(4321, 70));
     EXPECT_EQ(ask(getRequest(query + "7")).body, patternBytes(4321, 70));
