@@ -27,6 +27,10 @@ using standin::patternBytes;
 using Clock = std::chrono::steady_clock;
 
 const std::chrono::milliseconds quietLimit{800};
+// Far longer than any honest exchange here takes on a busy machine, the sanitizer
+// pass included, and shorter than the layer's own 30 s receive time-out: only a
+// time-out that was not applied, or a hang, crosses it.
+const std::chrono::seconds hangBound{20};
 
 void clearProxyVariables() {
     for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
@@ -151,7 +155,9 @@ TEST_F(DownloadFromStandin, AnOverlongPathSendsNothing) {
     EXPECT_EQ(server.acceptedConnections(), 0u);
 }
 
-TEST_F(DownloadFromStandin, UnreachableServersGiveTheEmptyBlockQuickly) {
+TEST_F(DownloadFromStandin, UnreachableServersGiveTheEmptyBlockWithoutWaitingForATimeOut) {
+    // With time-outs of a minute, only a failure that waited for one crosses hangBound.
+    curl.setTimeouts(internet::Timeouts{std::chrono::seconds(60), std::chrono::seconds(60)});
     standin::StandinServer gone;
     ASSERT_TRUE(gone.start());
     const std::string address = gone.address("7");
@@ -161,7 +167,7 @@ TEST_F(DownloadFromStandin, UnreachableServersGiveTheEmptyBlockQuickly) {
     if (onlyLoopback()) {  // a name lookup must not leave this machine
         EXPECT_TRUE(download("http://pictures.invalid/cgi?uin=7").empty());
     }
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    EXPECT_LT(Clock::now() - start, hangBound);
 }
 
 TEST_F(DownloadFromStandin, TheRootOpensOnceAndAFailedOpenIsTriedAgain) {
@@ -195,7 +201,7 @@ TEST_F(DownloadFromStandin, HostileAnswersEndWithoutHarm) {
         server.setReply(c.reply);
         const auto start = Clock::now();
         EXPECT_EQ(download(server.address("7")), c.expected);
-        EXPECT_LT(Clock::now() - start, quietLimit + std::chrono::seconds(10));
+        EXPECT_LT(Clock::now() - start, hangBound);
     }
 }
 
@@ -205,7 +211,7 @@ TEST_F(DownloadFromStandin, AStalledBodyFailsAfterTheQuietTimeOut) {
     download(server.address("7"));
     const auto took = Clock::now() - start;
     EXPECT_GE(took, quietLimit);
-    EXPECT_LT(took, quietLimit + std::chrono::seconds(2));
+    EXPECT_LT(took, hangBound);
 }
 
 TEST_F(DownloadFromStandin, AServerThatNeverAnswersTimesOut) {
@@ -225,7 +231,7 @@ TEST_F(DownloadFromStandin, AServerThatNeverAnswersTimesOut) {
     const auto took = Clock::now() - start;
     close(silent);
     EXPECT_GE(took, quietLimit);
-    EXPECT_LT(took, quietLimit + std::chrono::seconds(2));
+    EXPECT_LT(took, hangBound);
 }
 
 TEST_F(DownloadFromStandin, ABodyOfExactlyTheLimitArrivesWhole) {

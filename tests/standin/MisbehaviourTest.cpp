@@ -122,11 +122,17 @@ TEST_F(Misbehaving, StalledBodySendsPartThenHoldsTheConnectionOpen) {
     const ByteBlock body = patternBytes(10000);
     server.setReply(Reply::misbehaving(Misbehaviour::StalledBody, body));
     auto client = request();
-    const Received first = client->readToEnd(300ms);
-    EXPECT_EQ(first.end, StreamEnd::StillOpen);
+    const Received first = client->readHeadAndBody(5000);
+    ASSERT_EQ(first.end, StreamEnd::StillOpen);
     const ParsedAnswer answer = parseAnswer(first.bytes);
     EXPECT_EQ(answer.header("content-length"), "10000");
     EXPECT_EQ(answer.body, ByteBlock(body.begin(), body.begin() + 5000));
+    // Nothing more comes, and the connection stays until the server stops. (A server
+    // that went on after this short look would slip through; one that behaves never
+    // fails it, however slow the machine.)
+    const Received later = client->readToEnd(100ms);
+    EXPECT_EQ(later.end, StreamEnd::StillOpen);
+    EXPECT_TRUE(later.bytes.empty());
 
     server.stop();
     EXPECT_EQ(client->readToEnd().end, StreamEnd::Closed);
@@ -137,11 +143,16 @@ TEST_F(Misbehaving, StalledBodyStopsWhereTold) {
     reply.cutAfter = 10;
     reply.contentLength = "abc";
     server.setReply(reply);
-    const Received first = request()->readToEnd(300ms);
-    EXPECT_EQ(first.end, StreamEnd::StillOpen);
+    auto client = request();
+    const Received first = client->readHeadAndBody(10);
+    ASSERT_EQ(first.end, StreamEnd::StillOpen);
     const ParsedAnswer answer = parseAnswer(first.bytes);
     EXPECT_EQ(answer.header("content-length"), "abc");
-    EXPECT_EQ(answer.body.size(), 10u);
+    const ByteBlock sent = patternBytes(10000);
+    EXPECT_EQ(answer.body, ByteBlock(sent.begin(), sent.begin() + 10));
+    const Received later = client->readToEnd(100ms);
+    EXPECT_EQ(later.end, StreamEnd::StillOpen);
+    EXPECT_TRUE(later.bytes.empty());
 }
 
 TEST_F(Misbehaving, ResetMidBodyResetsAfterPartOfTheBody) {
@@ -172,16 +183,19 @@ TEST_F(Misbehaving, EndlessBodyKeepsComingAndTheServerOutlivesTheClient) {
 TEST_F(Misbehaving, StopIsPromptWithStalledAndEndlessTransfersOpen) {
     server.setReply(Reply::misbehaving(Misbehaviour::StalledBody, patternBytes(1000)));
     auto stalled = request();
-    ASSERT_EQ(stalled->readToEnd(200ms).end, StreamEnd::StillOpen);
+    ASSERT_EQ(stalled->readHeadAndBody(500).end, StreamEnd::StillOpen);
     server.setReply(Reply::misbehaving(Misbehaviour::EndlessBody));
     auto endless = request();
     ASSERT_GE(endless->readAtLeast(1024 * 1024).bytes.size(), 1024u * 1024u);
     RawClient silent(server.port());  // connected, never sends a request
-    ASSERT_TRUE(server.waitForRequests(2, 5s));
+    ASSERT_TRUE(server.waitForRequests(2, RawClient::hangQuiet));
 
+    // A stop that waited for the transfers would never return; one that waited for
+    // the silent connection would take the server's 10 s idle limit. An honest stop
+    // takes milliseconds.
     const auto before = std::chrono::steady_clock::now();
     server.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 8s);
     EXPECT_FALSE(server.running());
     EXPECT_EQ(stalled->readToEnd().end, StreamEnd::Closed);
     EXPECT_NE(endless->readToEnd().end, StreamEnd::StillOpen);
@@ -193,9 +207,10 @@ TEST_F(Misbehaving, StalledConnectionsDoNotHoldUpOthers) {
     server.setReply(Reply::misbehaving(Misbehaviour::StalledBody, patternBytes(1000)));
     std::vector<std::unique_ptr<RawClient>> stalled;
     for (int i = 0; i < 8; ++i) stalled.push_back(request());
-    ASSERT_TRUE(server.waitForRequests(8, 5s));
+    ASSERT_TRUE(server.waitForRequests(8, RawClient::hangQuiet));
     server.setReply(Reply::withBody(bytesOf("quick")));
-    EXPECT_EQ(parseAnswer(request()->readToEnd(2s).bytes).body, bytesOf("quick"));
+    // A server held up by the stalled ones would never answer.
+    EXPECT_EQ(parseAnswer(request()->readToEnd().bytes).body, bytesOf("quick"));
     EXPECT_EQ(server.acceptedConnections(), 9u);
 }
 

@@ -28,10 +28,17 @@ public:
 
     bool connected() const { return fd >= 0; }
     bool send(std::string_view bytes);
+    // How long a read waits by default for the next bytes: only a server that hangs
+    // stays silent this long, however busy the machine.
+    static constexpr std::chrono::milliseconds hangQuiet{30000};
+
     // Reads until the peer ends the stream, or nothing arrives for `quiet`.
-    Received readToEnd(std::chrono::milliseconds quiet = std::chrono::seconds(5));
+    Received readToEnd(std::chrono::milliseconds quiet = hangQuiet);
     // Reads until at least count bytes arrived in all (or the stream ends / goes quiet).
-    Received readAtLeast(std::size_t count, std::chrono::milliseconds quiet = std::chrono::seconds(5));
+    Received readAtLeast(std::size_t count, std::chrono::milliseconds quiet = hangQuiet);
+    // Reads until a whole answer head and at least bodyBytes of its body arrived (end
+    // StillOpen), or the stream ends or goes quiet first.
+    Received readHeadAndBody(std::size_t bodyBytes, std::chrono::milliseconds quiet = hangQuiet);
     void close();
 
 private:
