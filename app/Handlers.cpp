@@ -1,6 +1,7 @@
 #include "app/Handlers.h"
 
 #include "app/WindowLookup.h"
+#include "app/WindowSave.h"
 #include "ui/MainWindow.h"
 
 void onWindowCreated(MainWindow& window) { window.clockTimer.setPeriodMs(1000); }
@@ -21,12 +22,12 @@ void onViewGroupIconClicked(MainWindow& window) {
     viewPicture(PictureKind::GroupIcon, windowLookupSeams(window));
 }
 
-void onSaveAvatarClicked(MainWindow&) {
-    // Saves the avatar's bytes through avatarSaveDialog (still to come).
+void onSaveAvatarClicked(MainWindow& window) {
+    savePicture(PictureKind::Avatar, windowSaveSeams(window));
 }
 
-void onSaveGroupIconClicked(MainWindow&) {
-    // Saves the group icon's bytes through groupIconSaveDialog (still to come).
+void onSaveGroupIconClicked(MainWindow& window) {
+    savePicture(PictureKind::GroupIcon, windowSaveSeams(window));
 }
 
 EventTable programEventTable(MainWindow& window) {

@@ -40,12 +40,6 @@ void setUpFrame(QGroupBox& frame, const char* name, const char* title) {
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
         " left: 6px; padding: 0 1px; color: black; background: white; }"));
 }
-
-SaveDialogSetup saveDialogNamed(const char* fileName) {
-    SaveDialogSetup setup;
-    setup.fileName = fileName;
-    return setup;
-}
 }  // namespace
 
 MainWindow::MainWindow()
@@ -62,10 +56,10 @@ MainWindow::MainWindow()
       avatarPicture(this),
       groupIconPicture(this),
       groupIconFrame(this),
-      avatarSaveDialog(saveDialogNamed(texts::avatarFileName)),
+      avatarSaveDialog(startSaveDialogSettings(PictureKind::Avatar)),
       saveAvatarButton(this),
       saveGroupIconButton(this),
-      groupIconSaveDialog(saveDialogNamed(texts::groupIconFileName)),
+      groupIconSaveDialog(startSaveDialogSettings(PictureKind::GroupIcon)),
       makerLink(this, texts::makerLink),
       clockLabel(this, texts::clockLabel, red),
       versionLabel(this, texts::versionLabel, versionBlue) {

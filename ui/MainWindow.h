@@ -3,10 +3,10 @@
 // controls by their names. Closing (close box, Alt+F4, Esc) is reported once through
 // closeAccepted; the window is off the screen right after that signal returns.
 #include "picture/PictureBox.h"
+#include "save/SaveDialogSettings.h"
 #include "ui/IntervalTimer.h"
 #include "ui/LinkLabel.h"
 #include "ui/NumberEdit.h"
-#include "ui/SaveDialogSetup.h"
 #include "ui/TextLabel.h"
 #include "ui/WindowDrag.h"
 
@@ -39,10 +39,10 @@ public:
     PictureBox avatarPicture;
     PictureBox groupIconPicture;
     QGroupBox groupIconFrame;
-    SaveDialogSetup avatarSaveDialog;
+    SaveDialogSettings avatarSaveDialog;
     QPushButton saveAvatarButton;
     QPushButton saveGroupIconButton;
-    SaveDialogSetup groupIconSaveDialog;
+    SaveDialogSettings groupIconSaveDialog;
     LinkLabel makerLink;
     TextLabel clockLabel;
     IntervalTimer clockTimer;

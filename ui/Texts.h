@@ -14,10 +14,6 @@ inline constexpr char saveGroupIconButton[] = "\xB1\xA3\xB4\xE6\xC8\xBA\xCD\xBC\
 inline constexpr char clockLabel[] = "\xCF\xD6\xD4\xDA\xCA\xB1\xBC\xE4\xA3\xBA";        // 现在时间：
 inline constexpr char makerLink[] = "\xBF\xAA\xB7\xA2\xA3\xBA" "Orvinta";              // 开发：Orvinta
 inline constexpr char versionLabel[] = "\xB0\xE6\xB1\xBE\xBA\xC5\xA3\xBA" "Ver1.0";    // 版本号：Ver1.0
-inline constexpr char avatarFileName[] = "QQ\xCD\xB7\xCF\xF1";                          // QQ头像
-inline constexpr char groupIconFileName[] = "\xC8\xBA\xCD\xBC\xB1\xEA";                 // 群图标
-inline constexpr char bmpFilter[] = "BMP\xCD\xBC\xCF\xF1\xCE\xC4\xBC\xFE(*.bmp)";       // BMP图像文件(*.bmp)
-inline constexpr char bmpExtension[] = "bmp";
 // 无法加载启动窗口。
 inline constexpr char loadFailure[] =
     "\xCE\xDE\xB7\xA8\xBC\xD3\xD4\xD8\xC6\xF4\xB6\xAF\xB4\xB0\xBF\xDA\xA1\xA3";

@@ -105,7 +105,7 @@ private slots:
         QVERIFY(!window->clockTimer.isRunning());
         QCOMPARE(fromCp936(window->avatarSaveDialog.fileName), QStringLiteral("QQ头像"));
         QCOMPARE(fromCp936(window->groupIconSaveDialog.fileName), QStringLiteral("群图标"));
-        for (const SaveDialogSetup* dialog : {&window->avatarSaveDialog, &window->groupIconSaveDialog}) {
+        for (const SaveDialogSettings* dialog : {&window->avatarSaveDialog, &window->groupIconSaveDialog}) {
             QCOMPARE(fromCp936(dialog->filter), QStringLiteral("BMP图像文件(*.bmp)"));
             QCOMPARE(dialog->defaultExtension, std::string("bmp"));
         }
