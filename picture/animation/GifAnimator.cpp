@@ -1,0 +1,119 @@
+#include "picture/animation/GifAnimator.h"
+
+#include "bytes/CheckedSize.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t opaque = 0xFF000000u;
+constexpr std::uint32_t white = 0xFFFFFFFFu;
+
+} // namespace
+
+std::unique_ptr<GifAnimator> GifAnimator::open(ByteBlock bytes) {
+    const std::optional<GifScreen> screen = readGifScreen(bytes);
+    if (!screen || !checkedSize(screen->width, screen->height, 4))
+        return nullptr;
+    return std::unique_ptr<GifAnimator>(new GifAnimator(std::move(bytes), *screen));
+}
+
+GifAnimator::GifAnimator(ByteBlock data, const GifScreen& logicalScreen)
+    : bytes(std::move(data)), screen(logicalScreen), stream(bytes, screen) {
+    canvasPicture.format = PictureFormat::Gif;
+    canvasPicture.form = PixelForm::Icon;
+    canvasPicture.width = screen.width;
+    canvasPicture.height = screen.height;
+    canvasPicture.argb.assign(
+        static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height), white);
+}
+
+bool GifAnimator::readNext() {
+    GifStream::Result result = stream.next(image);
+    if (result == GifStream::Result::End) {
+        if (imagesThisPass == 0)
+            return false;
+        stream.restart();
+        imagesThisPass = 0;
+        result = stream.next(image);
+    }
+    if (result != GifStream::Result::Image)
+        return false;
+    ++imagesThisPass;
+    return true;
+}
+
+std::chrono::milliseconds GifAnimator::delay() const {
+    return std::chrono::milliseconds(image.control.delay == 0 ? 50 : image.control.delay * 10);
+}
+
+// The part of the canvas the image covers: its rectangle clipped to the screen.
+GifAnimator::Area GifAnimator::coveredArea() const {
+    Area area;
+    area.x = image.left;
+    area.y = image.top;
+    area.width = std::max(0, std::min(image.width, screen.width - image.left));
+    area.height = std::max(0, std::min(image.height, screen.height - image.top));
+    return area;
+}
+
+void GifAnimator::saveArea(Area area) {
+    savedArea = area;
+    saved.resize(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
+    const auto w = static_cast<std::size_t>(area.width);
+    for (int y = 0; y < area.height; ++y)
+        std::memcpy(saved.data() + static_cast<std::size_t>(y) * w,
+                    canvasPicture.argb.data() +
+                        static_cast<std::size_t>(area.y + y) *
+                            static_cast<std::size_t>(screen.width) +
+                        static_cast<std::size_t>(area.x),
+                    w * 4);
+}
+
+void GifAnimator::restoreSaved() {
+    const auto w = static_cast<std::size_t>(savedArea.width);
+    for (int y = 0; y < savedArea.height; ++y)
+        std::memcpy(canvasPicture.argb.data() +
+                        static_cast<std::size_t>(savedArea.y + y) *
+                            static_cast<std::size_t>(screen.width) +
+                        static_cast<std::size_t>(savedArea.x),
+                    saved.data() + static_cast<std::size_t>(y) * w, w * 4);
+}
+
+void GifAnimator::drawImage() {
+    if (restorePending)
+        restoreSaved();
+    const Area area = coveredArea();
+    restorePending = image.control.disposal == 2 || image.control.disposal == 3;
+    if (restorePending)
+        saveArea(area);
+    drawRows(area);
+}
+
+void GifAnimator::drawRows(Area area) {
+    std::array<std::uint32_t, 256> colour;
+    for (std::size_t i = 0; i < colour.size(); ++i)
+        colour[i] = opaque | image.colours.rgb[i];
+    const bool transparent = image.control.transparent;
+    const std::uint32_t hidden = colour[image.control.transparentIndex];
+    for (int y = 0; y < area.height; ++y) {
+        int decoded = 0;
+        const std::uint8_t* row = image.rowAt(y, decoded);
+        const int columns = std::min(area.width, decoded);
+        std::uint32_t* out =
+            canvasPicture.argb.data() +
+            static_cast<std::size_t>(area.y + y) * static_cast<std::size_t>(screen.width) +
+            static_cast<std::size_t>(area.x);
+        if (!transparent) {
+            for (int x = 0; x < columns; ++x)
+                out[x] = colour[row[x]];
+            continue;
+        }
+        for (int x = 0; x < columns; ++x) {
+            const std::uint32_t c = colour[row[x]];
+            if (c != hidden)
+                out[x] = c;
+        }
+    }
+}
