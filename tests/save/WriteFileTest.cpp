@@ -255,15 +255,17 @@ TEST_P(FailingStep, ANewFileIsNotMadeAtAll) {
               saves ? std::set<std::string>{"new.bmp"} : std::set<std::string>{});
 }
 
+std::string stepName(const testing::TestParamInfo<FaultyFiles::Step>& row) {
+    static const char* const names[] = {"None", "Create", "Write", "TakeOver",
+                                        "Sync", "Close",  "Rename"};
+    return names[static_cast<int>(row.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, FailingStep,
                          testing::Values(FaultyFiles::Step::Create, FaultyFiles::Step::Write,
                                          FaultyFiles::Step::TakeOver, FaultyFiles::Step::Sync,
                                          FaultyFiles::Step::Close, FaultyFiles::Step::Rename),
-                         [](const testing::TestParamInfo<FaultyFiles::Step>& row) {
-                             static const char* const names[] = {
-                                 "None", "Create", "Write", "TakeOver", "Sync", "Close", "Rename"};
-                             return std::string(names[static_cast<int>(row.param)]);
-                         });
+                         stepName);
 
 TEST_F(WriteFile, ALinkIsWrittenThroughToTheFileItNames) {
     const fs::path inner = folder.path / "inner";
