@@ -24,6 +24,12 @@ std::map<std::string, std::vector<ByteBlock>> seeds() {
             s["bmp"].push_back(writeBmp(patternImage(7, 5, bits <= 8 ? 1 << bits : 0), bits, topDown));
     s["jpeg"] = {writeJpeg(patternImage(16, 16), 75, false), writeJpeg(patternImage(9, 7), 50, true),
                  writeJpeg(patternImage(40, 24), 90, false)};
+    // Progressive, CMYK, YCCK, and APP1 and COM segments longer than one 4096-byte piece.
+    for (const JpegOptions& options : {JpegOptions{.quality = 75, .progressive = true},
+                                       JpegOptions{.quality = 75, .colours = JpegColours::Cmyk},
+                                       JpegOptions{.quality = 75, .colours = JpegColours::Ycck},
+                                       JpegOptions{.quality = 75, .appBytes = 6000, .commentBytes = 4500}})
+        s["jpeg"].push_back(writeJpeg(patternImage(12, 10), options));
     std::vector<IconImage> icons;
     for (int bits : {1, 4, 8, 24, 32}) {
         IconImage entry{patternImage(6, 5, bits <= 8 ? 1 << bits : 0)};
@@ -38,7 +44,9 @@ std::map<std::string, std::vector<ByteBlock>> seeds() {
     s["icon"].push_back(writeIco({png}));
     s["icon"].push_back(writeCur({icons[3], icons[4]}, 2, 3));
     s["pcx"] = {writePcx8(patternImage(7, 5, 40)), writePcx8(patternImage(5, 3, 3), {false, 2, true, 5}),
-                writePcxMono(patternImage(13, 4)), writePcx8(patternImage(4, 4), {true, 0, false, 5})};
+                writePcxMono(patternImage(13, 4)), writePcx8(patternImage(4, 4), {true, 0, false, 5}),
+                writePcx8(patternImage(40, 20, 256), {.literalC0 = true}), // lone literal 0xC0 bytes
+                writePcx8(patternImage(6, 5, 30), {.xmin = 40, .ymin = 9})};
     for (const char* name : {"bmp", "jpeg", "icon", "pcx"})
         for (const ByteBlock& b : s[name]) s["picture"].push_back(b);
     return s;

@@ -2,6 +2,7 @@
 
 #include "bytes/CheckedSize.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <csetjmp>
 #include <new>
@@ -13,10 +14,18 @@
 // Adobe writes them (inverted CMYK: red = C * K / 255 and so on), which is what
 // nearly every such file needs.
 //
+// Cost: what the frame header declares is checked against the decode limit before
+// any pixel is decoded: the output rows (width x height x 3) and, for progressive and
+// other multi-scan files, libjpeg's whole-image coefficient buffers, which
+// jpeg_start_decompress fills before it returns. libjpeg's own working memory is capped
+// at the same limit, and a multi-scan file may make only so many passes over its
+// coefficients, so a small file declaring a huge picture fails in milliseconds.
+//
 // A fatal libjpeg error longjmps back to runDecoder, which destroys the decompressor
-// and fails. Only libjpeg's frames and the source callbacks below are jumped over,
-// and nothing in them has a destructor; the output buffer belongs to decodeJpeg's
-// frame, which the jump never leaves.
+// and fails, also when it comes after the last scanline (in jpeg_finish_decompress).
+// Only libjpeg's frames and the source callbacks below are jumped over, and nothing in
+// them has a destructor; the output buffer belongs to decodeJpeg's frame, which the
+// jump never leaves.
 
 namespace {
 
@@ -76,12 +85,65 @@ void skipInputData(j_decompress_ptr info, long count) {
     source->manager.bytes_in_buffer -= n;
 }
 
+// libjpeg's progress hook, with the most scans the file may hold.
+struct ScanWatch {
+    jpeg_progress_mgr manager;
+    int limit;
+};
+
 struct Session {
     jpeg_decompress_struct info;
     ErrorManager errors;
     Source source;
-    bool complete; // every scanline is in the output
+    ScanWatch scans;
 };
+
+// Bytes of libjpeg's whole-image coefficient buffers: one 64-coefficient block of
+// JCOEFs per 8 x 8 block of each component, rounded up to whole MCUs as libjpeg does.
+// Only files with several scans have them; others are decoded one MCU row at a time.
+std::optional<std::size_t> coefficientBytes(const jpeg_decompress_struct& info) {
+    const bool multiScan = info.progressive_mode || info.comps_in_scan < info.num_components;
+    if (!multiScan) return 0;
+    std::size_t total = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const auto roundUp = [](std::int64_t n, std::int64_t m) { return m > 0 ? (n + m - 1) / m * m : n; };
+        const auto blocks = checkedSize(roundUp(component.width_in_blocks, component.h_samp_factor),
+                                        roundUp(component.height_in_blocks, component.v_samp_factor),
+                                        static_cast<std::int64_t>(DCTSIZE2 * sizeof(JCOEF)));
+        if (!blocks || *blocks > maxDecodedBytes - total) return std::nullopt;
+        total += *blocks;
+    }
+    return total;
+}
+
+// Whether the output rows and libjpeg's whole-image buffers together fit the limit.
+bool declaredSizeFits(const jpeg_decompress_struct& info) {
+    const auto rows = checkedSize(info.image_width, info.image_height, 3);
+    const auto coefficients = coefficientBytes(info);
+    return rows && coefficients && *coefficients <= maxDecodedBytes - *rows;
+}
+
+// Each scan of a multi-scan file is one pass over every coefficient block, even when
+// the scan holds no data at all; a few KB of empty scans over a large picture would
+// cost seconds. Allow as many scans as fit in a fixed budget of block visits, and never
+// fewer than a real encoder writes.
+constexpr std::uint64_t blockVisitBudget = 64ull * 1024 * 1024;
+constexpr int fewestScansAllowed = 64;
+
+int scanLimitFor(const jpeg_decompress_struct& info) {
+    std::uint64_t blocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+        blocks += std::uint64_t{info.comp_info[c].width_in_blocks} * info.comp_info[c].height_in_blocks;
+    const std::uint64_t byBudget = blocks == 0 ? blockVisitBudget : blockVisitBudget / blocks;
+    return static_cast<int>(std::clamp<std::uint64_t>(byBudget, fewestScansAllowed, 100000));
+}
+
+// Called by libjpeg while it absorbs the input; a file with too many scans fails.
+void watchScans(j_common_ptr common) {
+    const auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number > reinterpret_cast<const ScanWatch*>(info->progress)->limit) fatalError(common);
+}
 
 // Four components (CMYK, or YCCK which comes out as CMYK) into RGB. They are read into
 // a scratch row from libjpeg's own pool, freed with the decompressor.
@@ -115,8 +177,7 @@ bool runDecoder(Session& session, ByteView bytes, ByteBlock& out, int& width, in
     session.errors.standard.output_message = silentMessage;
     if (setjmp(session.errors.jump)) {
         jpeg_destroy_decompress(&info);
-        // A fault in what follows the last scanline leaves a whole picture: keep it.
-        return session.complete;
+        return false;
     }
     jpeg_create_decompress(&info);
     session.source.manager.init_source = initSource;
@@ -130,10 +191,14 @@ bool runDecoder(Session& session, ByteView bytes, ByteBlock& out, int& width, in
     session.source.left = bytes.size();
     info.src = &session.source.manager;
 
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !declaredSizeFits(info)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
+    info.mem->max_memory_to_use = static_cast<long>(maxDecodedBytes);
+    session.scans.limit = scanLimitFor(info);
+    session.scans.manager.progress_monitor = watchScans;
+    info.progress = &session.scans.manager;
     jpeg_start_decompress(&info);
     const int components = info.output_components;
     const auto size = checkedSize(info.output_width, info.output_height, 3);
@@ -162,7 +227,6 @@ bool runDecoder(Session& session, ByteView bytes, ByteBlock& out, int& width, in
     }
     width = static_cast<int>(info.output_width);
     height = static_cast<int>(info.output_height);
-    session.complete = true;
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return true;

@@ -25,6 +25,38 @@ inline ::testing::AssertionResult sameRgb(const DecodedPicture& picture, const R
     return ::testing::AssertionSuccess();
 }
 
+// A decoded picture is consistent when its size is positive and its one pixel buffer
+// holds exactly width x height pixels of its form (the other buffer empty), so that a
+// reader stepping through its rows stays inside it. Mono rows also keep the bits past
+// the right edge clear.
+inline ::testing::AssertionResult consistentPicture(const DecodedPicture& picture) {
+    if (picture.width <= 0 || picture.height <= 0)
+        return ::testing::AssertionFailure() << "size " << picture.width << "x" << picture.height;
+    const auto w = static_cast<std::size_t>(picture.width), h = static_cast<std::size_t>(picture.height);
+    std::size_t rowBytes = 0;
+    switch (picture.form) {
+    case PixelForm::Rgb24: rowBytes = w * 3; break;
+    case PixelForm::Palette8: rowBytes = w; break;
+    case PixelForm::Mono1: rowBytes = (w + 7) / 8; break;
+    case PixelForm::Icon:
+        if (picture.argb.size() != w * h || !picture.pixels.empty())
+            return ::testing::AssertionFailure() << "icon of " << w << "x" << h << " with " << picture.argb.size()
+                                                 << " argb values and " << picture.pixels.size() << " pixel bytes";
+        return ::testing::AssertionSuccess();
+    }
+    if (picture.pixels.size() != rowBytes * h || !picture.argb.empty())
+        return ::testing::AssertionFailure() << "form " << static_cast<int>(picture.form) << " of " << w << "x" << h
+                                             << " with " << picture.pixels.size() << " pixel bytes and "
+                                             << picture.argb.size() << " argb values";
+    if (picture.form == PixelForm::Mono1 && w % 8 != 0) {
+        const auto outside = static_cast<std::uint8_t>(0xFFu >> (w % 8));
+        for (std::size_t y = 0; y < h; ++y)
+            if (picture.pixels[(y + 1) * rowBytes - 1] & outside)
+                return ::testing::AssertionFailure() << "bits past the right edge set in row " << y;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 inline std::uint32_t rgbAt(const DecodedPicture& picture, int x, int y) {
     const std::uint8_t* p = &picture.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
                                              static_cast<std::size_t>(x)) * 3];

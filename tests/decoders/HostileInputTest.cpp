@@ -4,13 +4,72 @@
 #include "picture/decode/Recognition.h"
 #include "tests/decoders/DecoderChecks.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVIMOR_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVIMOR_UNDER_ASAN 1
+#endif
+#endif
 
 namespace {
 
 void putBe16(ByteBlock& b, std::size_t at, unsigned v) {
     b[at] = static_cast<std::uint8_t>(v >> 8);
     b[at + 1] = static_cast<std::uint8_t>(v & 0xFF);
+}
+
+// A small JPEG whose frame header (baseline SOF0 or progressive SOF2) is rewritten to
+// declare width x height; the data that follows is that of a 16 x 16 picture.
+ByteBlock jpegDeclaring(unsigned width, unsigned height, bool progressive) {
+    JpegOptions options;
+    options.progressive = progressive;
+    ByteBlock jpeg = writeJpeg(patternImage(16, 16), options);
+    const std::uint8_t marker[] = {0xFF, static_cast<std::uint8_t>(progressive ? 0xC2 : 0xC0)};
+    const auto sof = std::search(jpeg.begin(), jpeg.end(), std::begin(marker), std::end(marker));
+    if (sof == jpeg.end()) return {};
+    const auto at = static_cast<std::size_t>(sof - jpeg.begin());
+    putBe16(jpeg, at + 5, height);
+    putBe16(jpeg, at + 7, width);
+    return jpeg;
+}
+
+struct HostileJpeg {
+    const char* what;
+    ByteBlock bytes;
+};
+
+// Files of a few hundred bytes declaring far more than the limit, and one progressive
+// file whose rows alone would fit (8000 x 8000 x 3 = 192 MB) but whose coefficient
+// buffers (another 192 MB at 4:2:0) take it past the limit.
+std::vector<HostileJpeg> hostileJpegs() {
+    return {
+        {"baseline 30000 x 30000", jpegDeclaring(30000, 30000, false)},
+        {"baseline 60000 x 60000", jpegDeclaring(60000, 60000, false)},
+        {"progressive 30000 x 30000", jpegDeclaring(30000, 30000, true)},
+        {"progressive 60000 x 60000", jpegDeclaring(60000, 60000, true)},
+        {"progressive 8000 x 8000", jpegDeclaring(8000, 8000, true)},
+    };
+}
+
+// The process's address space and resident memory now, from /proc/self/statm.
+struct MemoryNow {
+    std::uint64_t virtualBytes = 0;
+    std::uint64_t residentBytes = 0;
+};
+MemoryNow memoryNow() {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    const auto pageBytes = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    return {pages * pageBytes, resident * pageBytes};
 }
 
 TEST(Oversize, HeadersAskingForMoreThanTheLimitFail) {
@@ -46,15 +105,54 @@ TEST(Oversize, HeadersAskingForMoreThanTheLimitFail) {
     EXPECT_FALSE(decodeStillPicture(PictureFormat::Icon, pngIco));
 }
 
-TEST(Oversize, JpegFrameLargerThanTheLimitFails) {
-    ByteBlock jpeg = writeJpeg(solidImage(8, 8, 9, 9, 9), 80, false);
-    const std::uint8_t marker[] = {0xFF, 0xC0};
-    const auto sof = std::search(jpeg.begin(), jpeg.end(), std::begin(marker), std::end(marker));
-    ASSERT_NE(sof, jpeg.end());
-    const auto at = static_cast<std::size_t>(sof - jpeg.begin());
-    putBe16(jpeg, at + 5, 60000); // height
-    putBe16(jpeg, at + 7, 60000); // width
-    EXPECT_FALSE(decodeStillPicture(PictureFormat::Jpeg, jpeg));
+TEST(Oversize, JpegFramesLargerThanTheLimitFail) {
+    for (const HostileJpeg& jpeg : hostileJpegs()) {
+        ASSERT_FALSE(jpeg.bytes.empty()) << jpeg.what;
+        EXPECT_LT(jpeg.bytes.size(), 2000u) << jpeg.what;
+        EXPECT_FALSE(decodeStillPicture(PictureFormat::Jpeg, jpeg.bytes)) << jpeg.what;
+    }
+    // The same files declaring a size that fits decode.
+    EXPECT_TRUE(decodeStillPicture(PictureFormat::Jpeg, jpegDeclaring(300, 200, false)));
+    EXPECT_TRUE(decodeStillPicture(PictureFormat::Jpeg, jpegDeclaring(300, 200, true)));
+}
+
+// Each hostile file fails in a child process whose address space is capped at 1 GiB
+// above what it already holds: well below what the files declare (2.7 to 21 GB), but
+// room for a decoder that wrongly accepted the 8000 x 8000 file to succeed. The child
+// must fail every file, keep its peak resident memory within 64 MiB of the parent's,
+// and spend under two seconds of CPU on all of them (a decoder that filled the
+// declared buffers takes tens of seconds).
+TEST(Oversize, JpegFramesLargerThanTheLimitFailFastInACappedProcess) {
+#ifdef TAVIMOR_UNDER_ASAN
+    GTEST_SKIP() << "ASan reserves terabytes of address space for its shadow memory, so an address-space "
+                    "cap cannot be set; the release build runs this test";
+#else
+    const std::vector<HostileJpeg> files = hostileJpegs();
+    const MemoryNow before = memoryNow();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlim_t cap = before.virtualBytes + (rlim_t{1} << 30);
+        const rlimit limit{cap, cap};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(100);
+        int decoded = 0; // one bit for each file that decoded
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (decodeStillPicture(PictureFormat::Jpeg, files[i].bytes)) decoded |= 1 << i;
+        _exit(decoded);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    ASSERT_NE(WEXITSTATUS(status), 100) << "setrlimit failed";
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(WEXITSTATUS(status) & (1 << i), 0) << files[i].what << " decoded";
+    const std::uint64_t peakResident = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+    EXPECT_LE(peakResident, before.residentBytes + (std::uint64_t{64} << 20));
+    const double cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    EXPECT_LT(cpuSeconds, 2.0);
+#endif
 }
 
 // Every byte of every format overwritten with a few values, and every cut-off: none
@@ -62,24 +160,33 @@ TEST(Oversize, JpegFrameLargerThanTheLimitFails) {
 TEST(Corruption, EveryByteAndEveryCutOffOfSmallFiles) {
     IconImage icon{patternImage(5, 3, 4)};
     icon.bitsPerPixel = 4;
+    JpegOptions progressive;
+    progressive.progressive = true;
+    progressive.quality = 50;
+    JpegOptions cmyk;
+    cmyk.colours = JpegColours::Ycck;
+    cmyk.quality = 50;
     const std::vector<ByteBlock> files = {
         writeBmp(patternImage(5, 3, 2), 1, false), writeBmp(patternImage(5, 3), 32, true),
         writeIco({icon}), writeCur({IconImage{patternImage(3, 3)}}),
         writePcx8(patternImage(5, 3, 7)), writePcxMono(patternImage(9, 2)),
-        writeJpeg(patternImage(9, 9), 50, false),
+        writePcx8(patternImage(40, 6, 256), {.literalC0 = true, .xmin = 3, .ymin = 5}),
+        writeJpeg(patternImage(9, 9), 50, false), writeJpeg(patternImage(9, 9), progressive),
+        writeJpeg(patternImage(9, 9), cmyk),
     };
     for (const ByteBlock& file : files) {
         for (std::size_t size = 0; size <= file.size(); ++size) {
             const ByteView cut = ByteView(file).first(size);
-            (void)decodeStillPicture(recognizePictureFormat(cut), cut);
+            if (const auto picture = decodeStillPicture(recognizePictureFormat(cut), cut)) {
+                EXPECT_TRUE(consistentPicture(*picture)) << "cut at " << size;
+            }
         }
         for (std::size_t at = 0; at < std::min<std::size_t>(file.size(), 400); ++at) {
             for (std::uint8_t value : std::initializer_list<std::uint8_t>{0x00, 0x01, 0x7F, 0x80, 0xFF}) {
                 ByteBlock bad = file;
                 bad[at] = value;
-                const auto picture = decodeStillPicture(recognizePictureFormat(file), bad);
-                if (picture && picture->form != PixelForm::Icon) {
-                    EXPECT_FALSE(picture->pixels.empty());
+                if (const auto picture = decodeStillPicture(recognizePictureFormat(file), bad)) {
+                    EXPECT_TRUE(consistentPicture(*picture)) << "byte " << at << " := " << int{value};
                 }
             }
         }

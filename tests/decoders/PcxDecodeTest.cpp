@@ -75,9 +75,49 @@ TEST(PcxRuns, RunPastThePictureEndIsDroppedAndShortDataLeavesIndexZero) {
     const auto longRun = decodePcx(handMadePcx({0xFF, 5}));
     ASSERT_TRUE(longRun);
     EXPECT_EQ(longRun->pixels, (std::vector<std::uint8_t>(6, 5)));
-    const auto shortData = decodePcx(handMadePcx({0xC3, 4, 0xC0, 0xC1}));
+    const auto shortData = decodePcx(handMadePcx({0xC3, 4, 0xC1}));
     ASSERT_TRUE(shortData);
     EXPECT_EQ(shortData->pixels, (std::vector<std::uint8_t>{4, 4, 4, 0, 0, 0}));
+}
+
+TEST(PcxRuns, ByteC0IsOneLiteralPixelNotARun) {
+    // Read as a literal, 0xC0 is pixel (2, 0) and the run of one 5 fills the dropped
+    // fourth byte; read as a run of length 0 it would swallow the 0xC1 and leave 5 at (2, 0).
+    const auto picture = decodePcx(handMadePcx({0xC2, 4, 0xC0, 0xC1, 5, 1, 2, 0xC0, 9}));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixels, (std::vector<std::uint8_t>{4, 4, 0xC0, 1, 2, 0xC0}));
+}
+
+// How many codes of an 8-bit PCX's pixel data are the literal byte 0xC0.
+int literalC0Count(const ByteBlock& pcx) {
+    int count = 0;
+    for (std::size_t at = 128; at < pcx.size() - 769; at += pcx[at] > 0xC0 ? 2 : 1) count += pcx[at] == 0xC0;
+    return count;
+}
+
+TEST(Pcx8, PicturesWithLiteralC0AndAnOriginOtherThanZeroRoundTrip) {
+    // 256 colours, every pixel unlike its neighbours: palette index 0xC0 stands alone.
+    const RgbImage image = patternImage(40, 20, 256);
+    const struct {
+        const char* what;
+        PcxOptions options;
+    } cases[] = {
+        {"literal 0xC0", {.literalC0 = true}},
+        {"xmin 300, ymin 0", {.xmin = 300}},
+        {"xmin 0, ymin 65000", {.ymin = 65000}},
+        {"xmin 7, ymin 9, literal 0xC0", {.literalC0 = true, .xmin = 7, .ymin = 9}},
+    };
+    for (const auto& c : cases) {
+        const ByteBlock bytes = writePcx8(image, c.options);
+        EXPECT_EQ(literalC0Count(bytes) > 0, c.options.literalC0) << c.what;
+        const auto picture = decodePcx(bytes);
+        ASSERT_TRUE(picture) << c.what;
+        ASSERT_TRUE(consistentPicture(*picture)) << c.what;
+        ASSERT_EQ(picture->width, 40) << c.what;
+        ASSERT_EQ(picture->height, 20) << c.what;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x) ASSERT_EQ(paletteColourAt(*picture, x, y), pixelAt(image, x, y)) << c.what;
+    }
 }
 
 TEST(PcxHeader, LayoutsWeCannotShowAndDamagedHeadersFail) {
