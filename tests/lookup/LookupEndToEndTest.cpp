@@ -198,22 +198,30 @@ private slots:
     }
 
     void anUnreachableServiceEmptiesTheBoxSilently() {
+        // First the same lookup through the stand-in: the route is live, the picture shows.
+        const ByteBlock served = solidBmp(200, 30, 90);
+        server->setReply(standin::Reply::withBody(served));
+        MessageBoxWatcher watcher;
+        QTest::mouseClick(&window->qqNumberEdit, Qt::LeftButton);
+        QTest::keyClicks(&window->qqNumberEdit, "7");
+        QTest::mouseClick(&window->viewAvatarButton, Qt::LeftButton);
+        QCOMPARE(server->requests().size(), std::size_t{1});
+        QVERIFY(window->avatarPicture.getPicture() == served);
+        QVERIFY(window->avatarPicture.showsPicture());
+
+        // Then the proxy is a port where nothing listens.
         const std::uint16_t port = closedPort();
         QVERIFY(port != 0);
         qputenv("http_proxy", QByteArray("http://127.0.0.1:") + QByteArray::number(port));
-        window->avatarPicture.setPicture(solidBmp(200, 30, 90));
-        QVERIFY(window->avatarPicture.showsPicture());
-        MessageBoxWatcher watcher;
-
-        QTest::mouseClick(&window->qqNumberEdit, Qt::LeftButton);
-        QTest::keyClicks(&window->qqNumberEdit, "7");
         QTest::mouseClick(&window->viewAvatarButton, Qt::LeftButton);
         QTest::qWait(50);  // a message box, were one shown, would have been seen by now
 
         QVERIFY(window->avatarPicture.getPicture().empty());
         QVERIFY(!window->avatarPicture.showsPicture());
         QVERIFY(watcher.texts.isEmpty());
-        QVERIFY(server->requests().empty());
+        // The proxy is taken afresh for each lookup: a layer that kept the first one
+        // would have reached the stand-in again (and shown its picture).
+        QCOMPARE(server->requests().size(), std::size_t{1});
     }
 
 private:
