@@ -1,8 +1,11 @@
 // The address calls of the real internet layer.
+#include "platform/CurlLibrary.h"
 #include "platform/InternetCurl.h"
+#include "platform/InternetRedirect.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -55,6 +58,53 @@ TEST(CurlInternetUrl, CrackGivesEachPartWithThePathKeepingQueryAndFragment) {
     EXPECT_STREQ(user, "");
     ASSERT_EQ(layer.crackUrl("ftp://h/", 0, 0, parts), errorNone);
     EXPECT_EQ(parts.scheme, Scheme::Other);
+}
+
+// Where a redirect leads, and which it refuses, without a server.
+TEST(CurlInternetRedirect, TargetsKeepTheSchemeAndTellWhetherTheOriginStays) {
+    ASSERT_NE(loadCurl(), nullptr);
+    struct Case {
+        const char* name;
+        std::string current;
+        std::string location;
+        std::optional<std::string> url;  // nothing: refused
+        bool sameOrigin = false;
+    };
+    const std::string from = "http://h.example:8080/cgi/a?x=1";
+    const Case cases[] = {
+        {"absolute path", from, "/b?y=2", "http://h.example:8080/b?y=2", true},
+        {"other host, default port", from, "http://o.example/c", "http://o.example:80/c", false},
+        {"same host, other port", from, "http://h.example:8081/c", "http://h.example:8081/c", false},
+        {"host named in capitals", from, "http://H.EXAMPLE:8080/c", "http://H.EXAMPLE:8080/c", true},
+        {"fragment dropped", from, "/b#part", "http://h.example:8080/b", true},
+        {"login in the location dropped", from, "http://u:p@h.example:8080/c",
+         "http://h.example:8080/c", true},
+        {"secure to secure", "https://h.example/a", "https://o.example/b", "https://o.example:443/b",
+         false},
+        {"plain to secure", from, "https://h.example/b", std::nullopt},
+        {"secure to plain", "https://h.example/a", "http://h.example/b", std::nullopt},
+        {"file", from, "file:///etc/passwd", std::nullopt},
+        {"empty", from, "  ", std::nullopt},
+        {"port out of range", from, "http://h.example:70000/", std::nullopt},
+        {"longer than an address may be", from, "/" + std::string(2100, 'a'), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto target = redirectTarget(c.current, c.location);
+        ASSERT_EQ(target.has_value(), c.url.has_value());
+        if (!target)
+            continue;
+        EXPECT_EQ(target->url, *c.url);
+        EXPECT_EQ(target->sameOrigin, c.sameOrigin);
+    }
+}
+
+TEST(CurlInternetRedirect, OnlyTheFiveRedirectStatusesAreFollowed) {
+    for (long status = 100; status < 600; ++status) {
+        const bool followed =
+            status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+        EXPECT_EQ(isRedirectStatus(status), followed) << status;
+    }
 }
 
 }  // namespace
