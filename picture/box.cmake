@@ -7,4 +7,4 @@ add_library(tavimor_picturebox STATIC
 set_target_properties(tavimor_picturebox PROPERTIES AUTOMOC ON)
 target_link_libraries(tavimor_picturebox
   PUBLIC Qt6::Widgets tavimor_decode tavimor_animation
-  PRIVATE tavimor_warnings)
+  PRIVATE tavimor_gif tavimor_warnings)

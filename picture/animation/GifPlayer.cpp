@@ -1,0 +1,80 @@
+#include "picture/animation/GifPlayer.h"
+
+#include <algorithm>
+
+std::unique_ptr<GifPlayer> GifPlayer::open(ByteView bytes, std::unique_ptr<AnimationClock> clock) {
+    std::unique_ptr<GifAnimator> animator =
+        GifAnimator::open(ByteBlock(bytes.begin(), bytes.end()));
+    if (!animator)
+        return nullptr;
+    return std::make_unique<GifPlayer>(std::move(animator), std::move(clock));
+}
+
+GifPlayer::GifPlayer(std::unique_ptr<GifAnimator> gif, std::unique_ptr<AnimationClock> timeKeeper)
+    : animator(std::move(gif)), clock(std::move(timeKeeper)) {}
+
+GifPlayer::~GifPlayer() {
+    stop();
+}
+
+void GifPlayer::start(std::function<void()> ready) {
+    if (worker.joinable() || stopRequested)
+        return;
+    frameReady = std::move(ready);
+    worker = std::thread([this] { run(); });
+}
+
+void GifPlayer::requestStop() {
+    stopRequested = true;
+    clock->interrupt();
+}
+
+void GifPlayer::stop() {
+    requestStop();
+    if (worker.joinable())
+        worker.join();
+}
+
+std::shared_ptr<const ReadyPicture> GifPlayer::currentFrame() {
+    const std::lock_guard guard(busy);
+    return frame;
+}
+
+std::optional<std::chrono::milliseconds> GifPlayer::step() {
+    if (!animator->readNext())
+        return std::nullopt;
+    animator->drawImage();
+    auto ready = std::make_shared<const ReadyPicture>(makeReadyPicture(animator->canvas()));
+    {
+        const std::lock_guard guard(busy);
+        frame = std::move(ready);
+    }
+    return animator->delay();
+}
+
+// Each round: note the time, draw the next image, present it, and wait until its
+// delay has passed since the noted time. A stop is noticed between the images and
+// at least every stopCheck while waiting.
+void GifPlayer::run() {
+    while (!stopRequested) {
+        const AnimationClock::TimePoint noted = clock->now();
+        const std::optional<std::chrono::milliseconds> delay = step();
+        if (!delay || stopRequested)
+            return;
+        if (frameReady)
+            frameReady();
+        if (!waitOut(noted + *delay))
+            return;
+    }
+}
+
+bool GifPlayer::waitOut(AnimationClock::TimePoint until) {
+    for (;;) {
+        if (stopRequested)
+            return false;
+        const AnimationClock::TimePoint now = clock->now();
+        if (now >= until)
+            return true;
+        clock->waitUntil(std::min(until, now + stopCheck));
+    }
+}
