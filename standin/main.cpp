@@ -2,7 +2,8 @@
 // whole-process benchmarks.
 //   tavimor-standin --port 0 --folder DIR [--misbehave NAME] [--log FILE]
 // Prints "listening on 127.0.0.1:PORT" once ready, logs every request to stderr (or
-// FILE), and serves until SIGINT or SIGTERM.
+// FILE), and serves until SIGINT or SIGTERM. A file "<uin>.redirect" in DIR holding
+// "302 /cgi/svr/face/getface?type=1&me=1&uin=7" answers that uin with a redirect.
 #include "standin/StandinServer.h"
 
 #include <csignal>

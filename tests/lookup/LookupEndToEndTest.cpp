@@ -5,6 +5,7 @@
 #include "app/Program.h"
 #include "standin/StandinServer.h"
 #include "tests/fixtures/PictureWriters.h"
+#include "tests/standin/TempFolder.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -195,6 +196,27 @@ private slots:
         QTest::keyClick(&window->viewAvatarButton, Qt::Key_Space);
         QCOMPARE(watcher.texts, QStringList{QString::fromUtf8("请输入QQ号码！")});
         QVERIFY(server->requests().empty());
+    }
+
+    void aRedirectedLookupShowsThePictureItLeadsTo() {
+        standin::testing::TempFolder folder;
+        const ByteBlock served = solidBmp(20, 90, 200);
+        folder.write("8.bmp", served);
+        const std::string moved = "302 http://elsewhere.invalid/cgi/svr/face/getface?type=1&uin=8";
+        folder.write("7.redirect", ByteBlock(moved.begin(), moved.end()));
+        server->setFolder(folder.path);
+
+        QTest::mouseClick(&window->qqNumberEdit, Qt::LeftButton);
+        QTest::keyClicks(&window->qqNumberEdit, "7");
+        QTest::mouseClick(&window->viewAvatarButton, Qt::LeftButton);
+
+        const auto requests = server->requests();
+        QCOMPARE(requests.size(), std::size_t{2});
+        QCOMPARE(requests[0].target, avatarAddress + "7");
+        QCOMPARE(requests[1].target, std::string("http://elsewhere.invalid/cgi/svr/face/getface?type=1&uin=8"));
+        QVERIFY(window->avatarPicture.getPicture() == served);
+        const QImage drawn = window->avatarPicture.grab().toImage();
+        QCOMPARE(drawn.pixel(drawn.width() / 2, drawn.height() / 2), qRgb(20, 90, 200));
     }
 
     void anUnreachableServiceEmptiesTheBoxSilently() {
