@@ -126,9 +126,10 @@ bool declaredSizeFits(const jpeg_decompress_struct& info) {
 
 // Each scan of a multi-scan file is one pass over every coefficient block, even when
 // the scan holds no data at all; a few KB of empty scans over a large picture would
-// cost seconds. Allow as many scans as fit in a fixed budget of block visits, and never
-// fewer than a real encoder writes.
-constexpr std::uint64_t blockVisitBudget = 64ull * 1024 * 1024;
+// cost seconds. Allow as many scans as fit in a budget of block visits that grows with
+// the decode limit (64 Mi visits, well under a second, for 256 MiB), and never fewer
+// than a real encoder writes.
+constexpr std::uint64_t blockVisitBudget = maxDecodedBytes / 4;
 constexpr int fewestScansAllowed = 64;
 
 int scanLimitFor(const jpeg_decompress_struct& info) {
