@@ -161,13 +161,19 @@ TEST(Jpeg, RejectedPicturesFail) {
 }
 
 TEST(Jpeg, EveryCutOffIsHandled) {
-    const ByteBlock bytes = writeJpeg(patternImage(20, 20), 75, false);
-    for (std::size_t size = 0; size <= bytes.size(); ++size) {
-        const auto picture = decodeJpeg(ByteView(bytes).first(size));
-        if (picture) {
-            EXPECT_TRUE(consistentPicture(*picture)) << size;
-            EXPECT_EQ(picture->width, 20) << size;
-            EXPECT_EQ(picture->height, 20) << size;
+    JpegOptions progressive;
+    progressive.progressive = true;
+    JpegOptions ycck;
+    ycck.colours = JpegColours::Ycck;
+    for (const ByteBlock& bytes : {writeJpeg(patternImage(20, 20), 75, false), writeJpeg(patternImage(20, 20), progressive),
+                                   writeJpeg(patternImage(20, 20), ycck)}) {
+        for (std::size_t size = 0; size <= bytes.size(); ++size) {
+            const auto picture = decodeJpeg(ByteView(bytes).first(size));
+            if (picture) {
+                EXPECT_TRUE(consistentPicture(*picture)) << size;
+                EXPECT_EQ(picture->width, 20) << size;
+                EXPECT_EQ(picture->height, 20) << size;
+            }
         }
     }
 }
