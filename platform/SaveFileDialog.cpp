@@ -3,10 +3,12 @@
 #include "platform/Cp936.h"
 #include "platform/FileNames.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <algorithm>
 #include <cstring>
@@ -123,9 +125,30 @@ template <std::size_t size> bool copyText(std::array<char, size>& buffer, const 
     return true;
 }
 
+// Gives the owner its input back and the focus to the control that had it before.
+class FocusReturn {
+public:
+    explicit FocusReturn(QWidget* dialogOwner)
+        : owner(dialogOwner), focused(QApplication::focusWidget()) {}
+    ~FocusReturn() {
+        if (owner == nullptr)
+            return;
+        owner->activateWindow();
+        if (focused != nullptr && focused->window() == owner->window())
+            focused->setFocus();
+    }
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+private:
+    QPointer<QWidget> owner;
+    QPointer<QWidget> focused;
+};
+
 } // namespace
 
 bool getSaveFileName(SaveFileRequest& request, QWidget* owner) {
+    const FocusReturn focusReturn(owner);
     SaveDialog dialog(owner, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
