@@ -2,6 +2,7 @@
 // decoders read, made by the fixture writers.
 //   make_fuzz_seeds <corpus-dir>   (creates <corpus-dir>/<target>/seed-N)
 #include "tests/fixtures/PictureWriters.h"
+#include "tests/fixtures/GifWriter.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,35 @@ void writeSeed(const std::filesystem::path& dir, int number, const ByteBlock& by
     std::filesystem::create_directories(dir);
     std::ofstream out(dir / ("seed-" + std::to_string(number)), std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// GIFs: a still image, and animations with disposal, transparency, interlacing, local
+// tables, offsets and extensions.
+std::vector<ByteBlock> gifSeeds() {
+    auto frame = [](int w, int h, int left, int top, int colours) {
+        GifFrameSpec f;
+        f.width = w;
+        f.height = h;
+        f.left = left;
+        f.top = top;
+        for (int i = 0; i < w * h; ++i) f.indices.push_back(static_cast<std::uint8_t>((i * 5 + i / w) % colours));
+        return f;
+    };
+    GifSpec still{12, 9, rampColours(16), 0, true, false, {frame(12, 9, 0, 0, 16)}};
+    GifSpec animation{16, 12, rampColours(4), 1, false, true,
+                      {frame(16, 12, 0, 0, 4), frame(6, 5, 3, 2, 4), frame(5, 7, 9, 4, 8), frame(3, 3, 14, 10, 4)}};
+    animation.frames[1].disposal = 2;
+    animation.frames[2].disposal = 3;
+    animation.frames[2].interlaced = true;
+    animation.frames[2].localColours = rampColours(8);
+    animation.frames[3].transparent = true;
+    animation.frames[3].transparentIndex = 2;
+    animation.frames[3].delay = 3;
+    ByteBlock extensions = gifScreen(4, 4, rampColours(2));
+    extensions.insert(extensions.end(), {0x21, 0xFE, 3, 'a', 'b', 'c', 0, 0x21, 0x01, 2, 9, 9, 0});
+    appendGifImage(extensions, frame(4, 4, 0, 0, 2));
+    extensions.insert(extensions.end(), {0x21, 0x33, 0, 0x3B});
+    return {writeGif(still), writeGif(animation), extensions};
 }
 
 std::map<std::string, std::vector<ByteBlock>> seeds() {
@@ -47,6 +77,7 @@ std::map<std::string, std::vector<ByteBlock>> seeds() {
                 writePcxMono(patternImage(13, 4)), writePcx8(patternImage(4, 4), {true, 0, false, 5}),
                 writePcx8(patternImage(40, 20, 256), {.literalC0 = true}), // lone literal 0xC0 bytes
                 writePcx8(patternImage(6, 5, 30), {.xmin = 40, .ymin = 9})};
+    s["gif"] = gifSeeds();
     for (const char* name : {"bmp", "jpeg", "icon", "pcx"})
         for (const ByteBlock& b : s[name]) s["picture"].push_back(b);
     return s;

@@ -55,6 +55,7 @@ GifAnimator::Area GifAnimator::coveredArea() const {
     area.y = image.top;
     area.width = std::max(0, std::min(image.width, screen.width - image.left));
     area.height = std::max(0, std::min(image.height, screen.height - image.top));
+    if (area.width == 0 || area.height == 0) return {};
     return area;
 }
 

@@ -92,9 +92,11 @@ TEST(GifAnimator, TransparentColourLetsTheCanvasShowThrough) {
 }
 
 TEST(GifAnimator, ImagesAtOffsetsAreClippedToTheScreen) {
+    GifFrameSpec offScreen = at(solidFrame(5, 5, 3), 60000, 0);
+    offScreen.disposal = 2; // saves and restores nothing
     const auto animator =
         animatorOf(gifOf(4, 4,
-                         {at(solidFrame(4, 4, 2), 3, 3), at(solidFrame(5, 5, 3), 60000, 0),
+                         {at(solidFrame(4, 4, 2), 3, 3), offScreen,
                           at(frameOf(9, 2, [](int x, int) { return x % 16; }), 1, 0)}));
     ASSERT_TRUE(play(*animator, 3));
     EXPECT_EQ(canvasAt(animator->canvas(), 3, 3), ramp(2));
