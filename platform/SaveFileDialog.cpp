@@ -38,9 +38,17 @@ QStringList typeEntries(const std::string& list) {
     return filters;
 }
 
+// As the file functions judge it: the user's own right, and some write permission bit,
+// which even the superuser needs.
+bool mayWriteFolder(const QString& path) {
+    const QFileInfo folder(path);
+    const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return folder.isDir() && folder.isWritable() && (folder.permissions() & writeBits) != 0;
+}
+
 QString startFolder() {
     const QString current = QDir::currentPath();
-    return QFileInfo(current).isWritable() ? current : QDir::homePath();
+    return mayWriteFolder(current) ? current : QDir::homePath();
 }
 
 class SaveDialog : public QFileDialog {

@@ -240,6 +240,45 @@ private slots:
                 bytes);
     }
 
+    void aMissingFolderIsRefusedAndTheDialogStaysOpen() {
+        QString refusal;
+        ModalDriver driver({typeName(QStringLiteral("nowhere/a")),
+                            answerBox(QMessageBox::Ok, &refusal), [](QWidget* modal) {
+                                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                                if (dialog == nullptr)
+                                    return false;
+                                later(dialog, [dialog] { dialog->reject(); });
+                                return true;
+                            }});
+        QTest::mouseClick(&window->saveAvatarButton, Qt::LeftButton);
+        QVERIFY(driver.finished());
+        QVERIFY(!refusal.isEmpty());
+        QVERIFY(QDir(folder.path()).isEmpty());
+        QCOMPARE(fromCp936(window->avatarSaveDialog.fileName), QStringLiteral("QQ头像"));
+    }
+
+    void aCurrentFolderThatCannotBeWrittenOpensTheHomeFolder() {
+        const QString locked = QDir(folder.path()).absoluteFilePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(locked));
+        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup |
+                                                  QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QDir::setCurrent(locked));
+        QString directory;
+        ModalDriver driver({[&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr)
+                return false;
+            directory = dialog->directory().absolutePath();
+            later(dialog, [dialog] { dialog->reject(); });
+            return true;
+        }});
+        QTest::mouseClick(&window->saveAvatarButton, Qt::LeftButton);
+        QVERIFY(driver.finished());
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(directory, QDir(QDir::homePath()).absolutePath());
+    }
+
 private:
     QTemporaryDir folder;
     QString startFolder;
