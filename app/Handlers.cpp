@@ -2,16 +2,26 @@
 
 #include "app/WindowLookup.h"
 #include "app/WindowSave.h"
+#include "platform/LocalClock.h"
+#include "platform/Shell.h"
+#include "ui/FormatDateTime.h"
 #include "ui/MainWindow.h"
+#include "ui/Texts.h"
+
+#include <string>
 
 void onWindowCreated(MainWindow& window) { window.clockTimer.setPeriodMs(1000); }
 
-void onWindowDestroying(MainWindow&) {
-    // Opens the maker's page (the link label's operation, still to come).
+void onWindowDestroying(MainWindow& window) {
+    // Whether the page opened or not, the window goes on closing.
+    window.makerLink.openLink(shell::showNormal);
 }
 
-void onClockTick(MainWindow&) {
-    // Rewrites clockLabel with the current date and time (still to come).
+void onClockTick(MainWindow& window) {
+    // The prefix is the label's caption at load: "现在时间：".
+    std::string line = texts::clockLabel;
+    line += formatDateTime(currentDateTime());
+    window.clockLabel.setText(line);
 }
 
 void onViewAvatarClicked(MainWindow& window) {

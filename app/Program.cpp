@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/Handlers.h"
+#include "platform/XdgShell.h"
 #include "ui/LoadFailureBox.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ ProgramSeams programSeams() {
         .makeEventTable = programEventTable,
         .createWindow = [](MainWindow& window) { return window.createNativeWindow(); },
         .reportLoadFailure = showLoadFailureBox,
+        .linkShell = &shell::systemShell(),
     };
 }
 
@@ -17,7 +19,10 @@ Program::Program(ProgramSeams programSeams) : seams(std::move(programSeams)) {
     // The program ends when its window has been destroyed, not when it is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
     // When the session ends (log-off, shut-down), Qt answers the session manager's
-    // question itself: the program may end, and its window is left alone.
+    // question itself: the program may end. The session manager then asks the
+    // application to quit, which Qt would do by closing its windows: that quit is taken
+    // here instead (endSession), so the window is left alone.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 Program::~Program() {
@@ -36,6 +41,7 @@ bool Program::loadMainWindow() {
     QCoreApplication::processEvents();
     ++suppressed;
     mainWindow.emplace();  // hidden, with every control placed and stacked
+    mainWindow->makerLink.setShell(seams.linkShell);
     table = seams.makeEventTable(*mainWindow);
     wireEvents();
     if (!seams.createWindow(*mainWindow)) {
@@ -57,7 +63,7 @@ bool Program::loadMainWindow() {
 
 int Program::runMessageLoop() {
     loopStarted = true;
-    if (!mainWindow) return 0;
+    if (!mainWindow || sessionEnded) return 0;
     return QCoreApplication::exec();
 }
 
@@ -84,6 +90,21 @@ void Program::deliver(const std::function<void()>& handler) const {
 void Program::beginClose() {
     closing = true;
     QMetaObject::invokeMethod(this, [this] { destroyWindow(); }, Qt::QueuedConnection);
+}
+
+bool Program::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit) return false;
+    endSession();
+    return true;
+}
+
+// The session is over: the loop ends and the process with it, without the window's
+// destruction handler (the maker's page is not opened).
+void Program::endSession() {
+    ++suppressed;
+    closing = true;
+    sessionEnded = true;
+    if (loopStarted) QCoreApplication::exit(0);
 }
 
 void Program::destroyWindow() {

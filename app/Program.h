@@ -2,6 +2,7 @@
 // Program: the life of the process from loading the main window to the end of the
 // message loop, and the delivery of the window's events to the event table.
 #include "app/EventTable.h"
+#include "platform/Shell.h"
 #include "ui/MainWindow.h"
 
 #include <QObject>
@@ -16,6 +17,8 @@ struct ProgramSeams {
     std::function<bool(MainWindow&)> createWindow;
     // Tells the user the window cannot be loaded; returns once the message is dismissed.
     std::function<void()> reportLoadFailure;
+    // Opens the address of the window's link; none opens nothing.
+    shell::Shell* linkShell = nullptr;
 };
 
 // The real handlers, window creation and message box.
@@ -39,11 +42,15 @@ public:
     MainWindow* window() { return mainWindow ? &*mainWindow : nullptr; }
     int eventsSuppressed() const { return suppressed; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void wireEvents();
     void deliver(const std::function<void()>& handler) const;
     void beginClose();
     void destroyWindow();
+    void endSession();
 
     ProgramSeams seams;
     EventTable table;
@@ -51,4 +58,5 @@ private:
     int suppressed = 0;
     bool loopStarted = false;
     bool closing = false;
+    bool sessionEnded = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "platform/Cp936.h"
+#include "ui/CaptionFont.h"
 #include "ui/Texts.h"
 
 #include <QCloseEvent>
@@ -14,6 +15,7 @@
 #endif
 
 #include <array>
+#include <vector>
 
 namespace {
 const QColor black(0, 0, 0);
@@ -40,6 +42,20 @@ void setUpFrame(QGroupBox& frame, const char* name, const char* title) {
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
         " left: 6px; padding: 0 1px; color: black; background: white; }"));
 }
+
+// The captions the program draws itself, each with the size of its control, and the
+// widest lines the clock can show: the window's font is the largest that shows them all.
+std::vector<Caption> captionsOf(const MainWindow& window) {
+    std::vector<Caption> captions{
+        {fromCp936(window.qqNumberLabel.text()), window.qqNumberLabel.size()},
+        {fromCp936(window.groupNumberLabel.text()), window.groupNumberLabel.size()},
+        {fromCp936(window.versionLabel.text()), window.versionLabel.size()},
+        {fromCp936(window.makerLink.text()), window.makerLink.size(), true},
+    };
+    for (const QString& line : widestClockLines(texts::clockLabel))
+        captions.push_back({line, window.clockLabel.size()});
+    return captions;
+}
 }  // namespace
 
 MainWindow::MainWindow()
@@ -60,7 +76,7 @@ MainWindow::MainWindow()
       saveAvatarButton(this),
       saveGroupIconButton(this),
       groupIconSaveDialog(startSaveDialogSettings(PictureKind::GroupIcon)),
-      makerLink(this, texts::makerLink),
+      makerLink(this, texts::makerLink, makerPageLink()),
       clockLabel(this, texts::clockLabel, red),
       versionLabel(this, texts::versionLabel, versionBlue) {
     setWindowTitle(QLatin1String(texts::windowTitle));
@@ -93,6 +109,7 @@ MainWindow::MainWindow()
     versionLabel.setObjectName(QStringLiteral("versionLabel"));
 
     placeControls();
+    setFont(fittingFont(font(), captionsOf(*this)));
     stackControls();
     setFocusCycle();
     installEventFilter(this);

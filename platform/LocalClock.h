@@ -1,0 +1,5 @@
+#pragma once
+// The local wall clock (time zone and daylight saving applied), to the whole second.
+#include "ui/DateTime.h"
+
+DateTime currentDateTime();
