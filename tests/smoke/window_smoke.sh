@@ -4,7 +4,7 @@
 #   - a screenshot (kept in the artifact folder) shows the "查看" caption as two different
 #     glyphs, not two equal boxes;
 #   - dragging the window by a label moves it and keeps its client size;
-#   - Esc closes it, the maker's page is handed to the opener once, the exit code is 0.
+#   - Esc closes it, the maker's page is handed to the opener exactly once, the exit code is 0.
 #   window_smoke.sh <program> <artifact folder> bare|openbox
 # Every wait is bounded; the X server, the window manager and the program are ended on
 # any failure. The opener (xdg-open) is replaced by a stand-in that only records.
@@ -190,11 +190,15 @@ wait "$programPid" || status=$?
 programPid=""
 [ "$status" = 0 ] || fail "the program ended with exit code $status"
 
-# The opener may be started detached: give it a moment, and a second call time to show.
-waitFor 5 test -s "$work/opened" || true
-sleep 0.5
+# The program starts the opener detached, and only returns from starting it once the opener
+# runs: by now every opener it started is a running process or has written its record.
+# Wait until none runs any more (the limit is only reached by a hang), then count.
+openersGone() { ! pgrep -f -- "$work/bin/xdg-open" >/dev/null; }
+waitFor 60 openersGone || fail "the opener is still running after 60 s"
 opened=0
 [ -f "$work/opened" ] && opened=$(wc -l <"$work/opened")
-[ "$opened" -le 1 ] || fail "the maker's page was handed to the opener $opened times, expected at most once"
-echo "opener called with: $(cat "$work/opened")"
+[ "$opened" = 1 ] || fail "the maker's page was handed to the opener $opened times, expected exactly once"
+[ "$(cat "$work/opened")" = "https://orvinta.example/" ] ||
+  fail "the opener was handed \"$(cat "$work/opened")\", expected https://orvinta.example/"
+echo "opener called once with: $(cat "$work/opened")"
 echo "PASS ($mode): screenshot in $shot"
