@@ -107,20 +107,6 @@ void Program::endSession() {
     if (loopStarted) QCoreApplication::exit(0);
 }
 
-bool Program::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit) return false;
-    endSession();
-    return true;
-}
-
-// The session is over: the loop ends and the process with it, without the window's
-// destruction handler (the maker's page is not opened).
-void Program::endSession() {
-    ++suppressed;
-    closing = true;
-    if (loopStarted) QCoreApplication::exit(0);
-}
-
 void Program::destroyWindow() {
     if (suppressed == 0 && table.onWindowDestroying) table.onWindowDestroying();
     mainWindow.reset();  // the controls go, and with them the clock timer
