@@ -4,7 +4,8 @@
 #   - a screenshot (kept in the artifact folder) shows the "查看" caption as two different
 #     glyphs, not two equal boxes;
 #   - dragging the window by a label moves it and keeps its client size;
-#   - Esc closes it, the maker's page is handed to the opener exactly once, the exit code is 0.
+#   - Esc closes it, the maker's page is handed to the opener exactly once, the exit code is 0;
+#     under openbox, so does Alt+F4 on a second run.
 #   window_smoke.sh <program> <artifact folder> bare|openbox
 # Every wait is bounded; the X server, the window manager and the program are ended on
 # any failure. The opener (xdg-open) is replaced by a stand-in that only records.
@@ -194,11 +195,31 @@ programPid=""
 # runs: by now every opener it started is a running process or has written its record.
 # Wait until none runs any more (the limit is only reached by a hang), then count.
 openersGone() { ! pgrep -f -- "$work/bin/xdg-open" >/dev/null; }
-waitFor 60 openersGone || fail "the opener is still running after 60 s"
-opened=0
-[ -f "$work/opened" ] && opened=$(wc -l <"$work/opened")
-[ "$opened" = 1 ] || fail "the maker's page was handed to the opener $opened times, expected exactly once"
-[ "$(cat "$work/opened")" = "https://orvinta.example/" ] ||
-  fail "the opener was handed \"$(cat "$work/opened")\", expected https://orvinta.example/"
-echo "opener called once with: $(cat "$work/opened")"
+checkOpenedOnce() {
+  waitFor 60 openersGone || fail "the opener is still running after 60 s"
+  local opened=0
+  [ -f "$work/opened" ] && opened=$(wc -l <"$work/opened")
+  [ "$opened" = 1 ] || fail "$1: the maker's page was handed to the opener $opened times, expected exactly once"
+  [ "$(cat "$work/opened")" = "https://orvinta.example/" ] ||
+    fail "$1: the opener was handed \"$(cat "$work/opened")\", expected https://orvinta.example/"
+  echo "$1: opener called once with: $(cat "$work/opened")"
+}
+checkOpenedOnce Esc
+
+# ---- under openbox, Alt+F4 (the window manager's close) on a second run: the same once
+if [ "$mode" = openbox ]; then
+  rm -f "$work/opened"
+  "$program" >>"$work/program.log" 2>&1 &
+  programPid=$!
+  window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Tavimor$' 2>/dev/null | head -n 1) || true
+  [ -n "$window" ] || fail "no window titled Tavimor appeared on the second run within 15 s"
+  timeout 5 xdotool windowactivate --sync "$window" || fail "cannot activate the window"
+  xdotool key alt+F4
+  waitFor 30 sh -c "! kill -0 $programPid 2>/dev/null" || fail "Alt+F4 did not end the program within 30 s"
+  status=0
+  wait "$programPid" || status=$?
+  programPid=""
+  [ "$status" = 0 ] || fail "after Alt+F4 the program ended with exit code $status"
+  checkOpenedOnce Alt+F4
+fi
 echo "PASS ($mode): screenshot in $shot"
