@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev libcurl4-openssl-dev libjpeg-dev libfontconfig-dev
+  qt6-base-dev libcurl4-openssl-dev libjpeg-dev libpng-dev libfontconfig-dev
   libgtest-dev libbenchmark-dev
   fonts-wqy-microhei
   xvfb xauth xdotool x11-utils imagemagick openbox

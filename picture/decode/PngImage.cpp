@@ -1,48 +1,136 @@
 #include "picture/decode/PngImage.h"
 
 #include "bytes/CheckedSize.h"
+#include "bytes/LittleEndian.h"
 
-#include <QImage>
+#include <png.h>
 
 #include <algorithm>
-#include <climits>
+#include <bit>
 #include <cstring>
+#include <memory>
 
-// PNG: an 8-byte signature, then chunks; the first is IHDR, whose data (from byte 16)
-// opens with the width and height as big-endian 32-bit values. The size is checked
-// against the decoded-picture limit before Qt is given the bytes.
+// PNG: an 8-byte signature, then chunks (length, type, data, CRC); the first is IHDR with
+// the width and height. Read with libpng, its fatal errors leaving through its setjmp
+// path: the two functions that set the jump point (readHeader, readRows) hold nothing
+// with a destructor, nor do the callbacks libpng jumps out of; what has one (the read
+// structures, the pixel buffer) lives in readPngImage, which is never jumped over. The
+// size in IHDR is checked against the decoded-picture limit before any row is read, and
+// libpng's own limits are capped (image sides, ancillary chunks kept, chunk memory).
 
 namespace {
 
 constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
-std::uint32_t readU32Be(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+// Largest side, ancillary chunks kept and bytes for one chunk that libpng accepts.
+constexpr png_uint_32 maxSide = 1u << 16;
+constexpr png_uint_32 maxCachedChunks = 32;
+constexpr png_alloc_size_t maxChunkBytes = 1u << 20;
+
+struct MemorySource {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t position;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
+    if (length > source->size - source->position)
+        png_error(png, "cut off");
+    std::memcpy(out, source->data + source->position, length);
+    source->position += length;
 }
 
-}  // namespace
+[[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void onWarning(png_structp, png_const_charp) {}
+
+// Reads the header and sets the transforms that give 8-bit blue, green, red, alpha
+// bytes. False on a libpng error.
+bool readHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    png_set_expand(png); // palette and grey below 8 bits to 8 bits; tRNS to alpha
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER); // opaque alpha where there is none
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    *width = png_get_image_width(png, info);
+    *height = png_get_image_height(png, info);
+    return true;
+}
+
+// Starts decompression and reads every row (interlaced passes put together). False on
+// a libpng error, or when a row would not be 4 bytes a pixel.
+bool readRows(png_structp png, png_infop info, png_bytepp rows, png_uint_32 width) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != png_size_t{width} * 4)
+        return false;
+    png_read_image(png, rows);
+    return true;
+}
+
+struct ReadStructs {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ReadStructs() {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
+        if (png)
+            info = png_create_info_struct(png);
+    }
+    ~ReadStructs() {
+        if (png)
+            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+    ReadStructs(const ReadStructs&) = delete;
+    ReadStructs& operator=(const ReadStructs&) = delete;
+};
+
+void capLimits(png_structp png) {
+    png_set_user_limits(png, maxSide, maxSide);
+    png_set_chunk_cache_max(png, maxCachedChunks);
+    png_set_chunk_malloc_max(png, maxChunkBytes);
+}
+
+} // namespace
 
 bool isPngImage(ByteView bytes) {
-    return bytes.size() >= sizeof signature && std::equal(std::begin(signature), std::end(signature), bytes.begin());
+    return bytes.size() >= sizeof signature &&
+           std::equal(std::begin(signature), std::end(signature), bytes.begin());
 }
 
 std::optional<MadeIcon> readPngImage(ByteView bytes) {
-    if (!isPngImage(bytes) || bytes.size() < 24 || bytes.size() > INT_MAX) return std::nullopt;
-    const std::uint32_t width = readU32Be(bytes.data() + 16), height = readU32Be(bytes.data() + 20);
-    const auto size = checkedSize(width, height, 4);
-    if (!size || width == 0 || height == 0) return std::nullopt;
-
-    QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "PNG");
-    if (image.isNull() || static_cast<std::uint32_t>(image.width()) != width ||
-        static_cast<std::uint32_t>(image.height()) != height)
+    if (!isPngImage(bytes))
         return std::nullopt;
-    image.convertTo(QImage::Format_ARGB32);
+    ReadStructs read;
+    if (!read.png || !read.info)
+        return std::nullopt;
+    capLimits(read.png);
+    MemorySource source{bytes.data(), bytes.size(), 0};
+    png_set_read_fn(read.png, &source, readFromMemory);
+
+    png_uint_32 width = 0, height = 0;
+    if (!readHeader(read.png, read.info, &width, &height))
+        return std::nullopt;
+    const auto size = checkedSize(width, height, 4);
+    if (!size || width == 0 || height == 0)
+        return std::nullopt;
 
     MadeIcon icon;
     icon.width = static_cast<int>(width);
     icon.height = static_cast<int>(height);
     icon.argb.resize(*size / 4);
-    for (int y = 0; y < icon.height; ++y)
-        std::memcpy(icon.argb.data() + static_cast<std::size_t>(y) * width, image.constScanLine(y), width * 4);
+    std::vector<png_bytep> rows(height);
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        rows[y] = reinterpret_cast<png_bytep>(icon.argb.data() + y * width);
+    if (!readRows(read.png, read.info, rows.data(), width))
+        return std::nullopt;
+    // Blue, green, red, alpha bytes are 0xAARRGGBB values on a little-endian machine.
+    if constexpr (std::endian::native != std::endian::little)
+        for (std::uint32_t& p : icon.argb)
+            p = readU32(reinterpret_cast<const std::uint8_t*>(&p));
     return icon;
 }

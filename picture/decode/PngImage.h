@@ -1,5 +1,5 @@
 #pragma once
-// PNG images inside ICO and CUR files, read through Qt's PNG reader.
+// PNG images inside ICO and CUR files, read with libpng.
 #include "bytes/ByteBlock.h"
 #include "picture/decode/IconMaker.h"
 

@@ -3,6 +3,8 @@
 #include "picture/decode/IconMaker.h"
 #include "tests/decoders/DecoderChecks.h"
 
+#include <cstring>
+
 namespace {
 
 // Opaque 0xFFRRGGBB of the image's pixel.
@@ -143,7 +145,7 @@ TEST(IconMaker, DamagedImagesFail) {
         std::uint32_t value;
         bool word;
     } cases[] = {
-        {"16 bits", 14, 16, true},         {"compressed", 16, 1, false},
+        {"12 bits", 14, 12, true},         {"compressed", 16, 1, false},
         {"header size 12", 0, 12, false},  {"header past the end", 0, 0x10000, false},
         {"zero width", 4, 0, false},       {"negative width", 4, 0xFFFFFFF8u, false},
         {"height 1", 8, 1, false},         {"top-down", 8, static_cast<std::uint32_t>(-16), false},
@@ -161,6 +163,127 @@ TEST(IconMaker, DamagedImagesFail) {
     IconImage alpha{solidImage(8, 8, 1, 2, 3)};
     const ByteBlock withAlpha = writeIconImage(alpha);
     EXPECT_TRUE(makeIconFromImage(ByteView(withAlpha).first(withAlpha.size() - 32)));
+}
+
+// A 16-bit (x555) DIB icon image of `image`, all opaque, its header giving `width` and
+// a stored height of `storedHeight` whatever the image's own size.
+ByteBlock dib16(const RgbImage& image, std::int32_t width, std::int32_t storedHeight) {
+    ByteBlock out(40, 0);
+    putLe32(out, 0, 40);
+    putLe32(out, 4, static_cast<std::uint32_t>(width));
+    putLe32(out, 8, static_cast<std::uint32_t>(storedHeight));
+    putLe16(out, 12, 1);
+    putLe16(out, 14, 16);
+    const std::size_t stride = (static_cast<std::size_t>(image.width) * 2 + 3) / 4 * 4;
+    for (int y = image.height - 1; y >= 0; --y) {
+        ByteBlock row(stride, 0);
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t c = pixelAt(image, x, y);
+            const unsigned word = ((c >> 19) & 31) << 10 | ((c >> 11) & 31) << 5 | ((c >> 3) & 31);
+            putLe16(row, static_cast<std::size_t>(x) * 2, word);
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    const std::size_t maskStride = (static_cast<std::size_t>(image.width) + 31) / 32 * 4;
+    out.resize(out.size() + maskStride * static_cast<std::size_t>(image.height), 0);
+    return out;
+}
+
+// A one-entry ICO around image bytes as they are.
+ByteBlock icoAround(const ByteBlock& image) {
+    const auto size = static_cast<std::uint32_t>(image.size());
+    const std::uint8_t directory[22] = {
+        0, 0, 1, 0, 1, 0,          // icon, one image
+        32, 32, 0, 0, 1, 0, 16, 0, // 32 x 32, planes 1, 16 bits
+        static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+        static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24),
+        22, 0, 0, 0}; // offset
+    ByteBlock out(sizeof directory + image.size());
+    std::memcpy(out.data(), directory, sizeof directory);
+    std::memcpy(out.data() + sizeof directory, image.data(), image.size());
+    return out;
+}
+
+// 0xFFRRGGBB of a pixel after 5 bits a channel, widened back to 8.
+std::uint32_t opaque555At(const RgbImage& image, int x, int y) {
+    const std::uint32_t c = pixelAt(image, x, y);
+    std::uint32_t out = 0xFF000000u;
+    for (int shift : {16, 8, 0}) {
+        const std::uint32_t v = (c >> (shift + 3)) & 31;
+        out |= ((v << 3) | (v >> 2)) << shift;
+    }
+    return out;
+}
+
+TEST(IconMaker, SixteenBitImagesAreFiveBitsAChannel) {
+    const RgbImage image = patternImage(7, 3);
+    const auto icon = makeIconFromImage(dib16(image, 7, 6));
+    ASSERT_TRUE(icon);
+    ASSERT_EQ(icon->width, 7);
+    ASSERT_EQ(icon->height, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x)
+            ASSERT_EQ(icon->argb[static_cast<std::size_t>(y * 7 + x)], opaque555At(image, x, y)) << x << "," << y;
+}
+
+// An image the maker refuses at its header's size is made again at the default icon
+// size, 32 x 32: its bits are read as a 32 x 32 image, which these hold.
+TEST(IconRetry, AnImageThatFailsAtItsOwnSizeIsReadAtThirtyTwo) {
+    IconImage entry{patternImage(32, 32, 256)};
+    entry.bitsPerPixel = 8;
+    entry.alpha.assign(32 * 32, 255);
+    entry.alpha[5] = 0; // (5, 0) transparent
+    const struct {
+        const char* what;
+        std::size_t at; // in the image's information header
+        std::uint32_t value;
+    } cases[] = {
+        {"zero width", 4, 0},
+        {"negative width", 4, static_cast<std::uint32_t>(-32)},
+        {"stored height 1", 8, 1},
+        {"top-down", 8, static_cast<std::uint32_t>(-64)},
+        {"larger than the data", 4, 64},
+        {"over the decode limit", 4, 0x7FFFFFFF},
+    };
+    constexpr std::size_t imageAt = 6 + 16;
+    for (const auto& c : cases) {
+        ByteBlock file = writeIco({entry});
+        putLe32(file, imageAt + c.at, c.value);
+        ASSERT_FALSE(makeIconFromImage(ByteView(file).subspan(imageAt))) << c.what;
+        const auto picture = decodeIconOrCursor(file);
+        ASSERT_TRUE(picture) << c.what;
+        ASSERT_EQ(picture->width, 32) << c.what;
+        ASSERT_EQ(picture->height, 32) << c.what;
+        EXPECT_EQ(picture->argb[5] >> 24, 0u) << c.what;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                if (x == 5 && y == 0) continue;
+                ASSERT_EQ(picture->argb[static_cast<std::size_t>(y * 32 + x)], opaqueAt(entry.image, x, y))
+                    << c.what << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(IconRetry, ImagesTooSmallForThirtyTwoFailBothTimes) {
+    IconImage entry{patternImage(16, 16, 16)};
+    entry.bitsPerPixel = 4;
+    ByteBlock file = writeIco({entry});
+    putLe32(file, 6 + 16 + 4, 0);
+    EXPECT_FALSE(decodeIconOrCursor(file));
+}
+
+// A 16-bit image gets no second attempt: these bits would make a 32 x 32 icon, yet with
+// a zero width in the header the picture fails.
+TEST(IconRetry, SixteenBitImagesAreNotRetried) {
+    const RgbImage image = patternImage(32, 32);
+    const auto good = decodeIconOrCursor(icoAround(dib16(image, 32, 64)));
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->argb[33], opaque555At(image, 1, 1));
+
+    const ByteBlock zeroWidth = dib16(image, 0, 64);
+    ASSERT_TRUE(makeIconFromImage(zeroWidth, defaultIconSize));
+    EXPECT_FALSE(decodeIconOrCursor(icoAround(zeroWidth)));
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+#include "picture/decode/Dib.h"
+
+#include "bytes/LittleEndian.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t opaque = 0xFF000000u;
+
+// put(x, index) for each pixel of a row of 1- or 4-bit indices, packed from the top bit.
+template <int bits, class Put>
+void forEachPackedIndex(const std::uint8_t* src, std::size_t width, Put put) {
+    constexpr std::size_t perByte = 8 / bits;
+    constexpr unsigned mask = (1u << bits) - 1;
+    for (std::size_t x = 0; x < width; ++x) {
+        const auto shift = static_cast<unsigned>(8 - bits * static_cast<int>(1 + x % perByte));
+        put(x, (src[x / perByte] >> shift) & mask);
+    }
+}
+
+// A 5-bit channel widened to 8 bits, its top bits repeated below.
+std::uint32_t widen5(unsigned v) {
+    return (v << 3) | (v >> 2);
+}
+
+// 16 bits: x555 in a little-endian word, as 0x00RRGGBB.
+std::uint32_t rgbOf555(const std::uint8_t* p) {
+    const unsigned v = readU16(p);
+    return (widen5((v >> 10) & 31) << 16) | (widen5((v >> 5) & 31) << 8) | widen5(v & 31);
+}
+
+void putRgb(std::uint8_t* dst, std::uint32_t rgb) {
+    dst[0] = static_cast<std::uint8_t>(rgb >> 16);
+    dst[1] = static_cast<std::uint8_t>(rgb >> 8);
+    dst[2] = static_cast<std::uint8_t>(rgb);
+}
+
+// Each pixel but the last is stored as four bytes, the spare one overwritten by the
+// next pixel; the row's last pixel is stored as three, so nothing lands past the row.
+void row8ToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width,
+               const DibPalette& palette) {
+    if (width == 0)
+        return;
+    const std::size_t last = width - 1;
+    for (std::size_t x = 0; x < last; ++x, dst += 3)
+        std::memcpy(dst, palette.rgb[src[x]].data(), 4);
+    std::memcpy(dst, palette.rgb[src[last]].data(), 3);
+}
+
+// 24 and 32 bits: blue, green, red (and a fourth byte, left out) to red, green, blue.
+template <std::size_t step>
+void bgrToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width) {
+    for (std::size_t x = 0; x < width; ++x, src += step, dst += 3) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+    }
+}
+
+} // namespace
+
+std::uint64_t DibHeader::tableEntries() const {
+    if (bits > 8)
+        return 0;
+    return usedColours != 0 ? usedColours : std::uint64_t{1} << bits;
+}
+
+std::optional<DibHeader> readDibHeader(ByteView header) {
+    if (header.size() < dibHeaderMinSize)
+        return std::nullopt;
+    const std::uint8_t* h = header.data();
+    return DibHeader{readU32(h),      readI32(h + 4),  readI32(h + 8),
+                     readU16(h + 14), readU32(h + 16), readU32(h + 32)};
+}
+
+DibPalette readDibPalette(const std::uint8_t* table, std::size_t entries, int bits) {
+    DibPalette palette;
+    palette.argb.fill(opaque);
+    const std::size_t reachable = std::size_t{1} << bits;
+    for (std::size_t i = 0; i < entries && i < reachable && i < palette.rgb.size(); ++i) {
+        const std::uint8_t* e = table + 4 * i;
+        palette.rgb[i] = {e[2], e[1], e[0], 0};
+        palette.argb[i] = opaque | (std::uint32_t{e[2]} << 16) | (std::uint32_t{e[1]} << 8) | e[0];
+    }
+    return palette;
+}
+
+void dibRowToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, int bits,
+                 const DibPalette& palette) {
+    auto fromIndex = [&](std::size_t x, unsigned index) {
+        std::memcpy(dst + 3 * x, palette.rgb[index].data(), 3);
+    };
+    switch (bits) {
+    case 1:
+        forEachPackedIndex<1>(src, width, fromIndex);
+        break;
+    case 4:
+        forEachPackedIndex<4>(src, width, fromIndex);
+        break;
+    case 8:
+        row8ToRgb(src, dst, width, palette);
+        break;
+    case 16:
+        for (std::size_t x = 0; x < width; ++x)
+            putRgb(dst + 3 * x, rgbOf555(src + 2 * x));
+        break;
+    case 24:
+        bgrToRgb<3>(src, dst, width);
+        break;
+    case 32:
+        bgrToRgb<4>(src, dst, width);
+        break;
+    default:
+        break;
+    }
+}
+
+void dibRowToArgb(const std::uint8_t* src, std::uint32_t* dst, std::size_t width, int bits,
+                  const DibPalette& palette) {
+    auto fromIndex = [&](std::size_t x, unsigned index) { dst[x] = palette.argb[index]; };
+    switch (bits) {
+    case 1:
+        forEachPackedIndex<1>(src, width, fromIndex);
+        break;
+    case 4:
+        forEachPackedIndex<4>(src, width, fromIndex);
+        break;
+    case 8:
+        for (std::size_t x = 0; x < width; ++x)
+            dst[x] = palette.argb[src[x]];
+        break;
+    case 16:
+        for (std::size_t x = 0; x < width; ++x)
+            dst[x] = opaque | rgbOf555(src + 2 * x);
+        break;
+    case 24:
+        for (std::size_t x = 0; x < width; ++x, src += 3)
+            dst[x] = opaque | (std::uint32_t{src[2]} << 16) | (std::uint32_t{src[1]} << 8) | src[0];
+        break;
+    case 32:
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(dst, src, width * 4); // blue, green, red, alpha is 0xAARRGGBB in memory
+        } else {
+            for (std::size_t x = 0; x < width; ++x)
+                dst[x] = readU32(src + 4 * x);
+        }
+        break;
+    default:
+        break;
+    }
+}
