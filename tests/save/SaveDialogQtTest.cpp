@@ -240,16 +240,24 @@ private slots:
                 bytes);
     }
 
-    void aMissingFolderIsRefusedAndTheDialogStaysOpen() {
+    void aMissingFolderOrAPathTooLongForTheBufferIsRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("missing folder") << QStringLiteral("nowhere/a");
+        // Fine for the file system (a name under 255 bytes), but the full path passes 259.
+        QTest::newRow("path of 260 bytes or more") << QString(250, u'a');
+    }
+
+    void aMissingFolderOrAPathTooLongForTheBufferIsRefused() {
+        QFETCH(QString, typed);
         QString refusal;
-        ModalDriver driver({typeName(QStringLiteral("nowhere/a")),
-                            answerBox(QMessageBox::Ok, &refusal), [](QWidget* modal) {
-                                auto* dialog = qobject_cast<QFileDialog*>(modal);
-                                if (dialog == nullptr)
-                                    return false;
-                                later(dialog, [dialog] { dialog->reject(); });
-                                return true;
-                            }});
+        ModalDriver driver(
+            {typeName(typed), answerBox(QMessageBox::Ok, &refusal), [](QWidget* modal) {
+                 auto* dialog = qobject_cast<QFileDialog*>(modal);
+                 if (dialog == nullptr)
+                     return false;
+                 later(dialog, [dialog] { dialog->reject(); });
+                 return true;
+             }});
         QTest::mouseClick(&window->saveAvatarButton, Qt::LeftButton);
         QVERIFY(driver.finished());
         QVERIFY(!refusal.isEmpty());
