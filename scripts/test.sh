@@ -17,7 +17,7 @@ echo "== ASan and UBSan build and tests"
 scripts/build.sh asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
-  scripts/in-loopback-netns.sh ctest --test-dir build-asan --output-on-failure --timeout 600 -LE smoke
+  scripts/in-loopback-netns.sh ctest --test-dir build-asan --output-on-failure --timeout 600 -LE '^smoke$'
 
 echo "== fuzz targets, briefly"
 scripts/build.sh fuzz
