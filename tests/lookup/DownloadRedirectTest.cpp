@@ -139,6 +139,21 @@ TEST_F(DownloadFollowingRedirects, RedirectBodiesAreNeverRead) {
     EXPECT_EQ(server.requests().size(), 6u);
 }
 
+TEST_F(DownloadFollowingRedirects, TheLastHopHasTheSameQuietTimeOut) {
+    // Every folder answer stalls halfway: the redirect's head is enough to follow it,
+    // and the picture's body ends at the quiet time-out with the half that came.
+    const std::chrono::milliseconds quiet{800};
+    curl.setTimeouts(internet::Timeouts{std::chrono::seconds(30), quiet});
+    server.setMisbehaviour(Misbehaviour::StalledBody);
+    redirect("11", 302, server.address("7"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(download(server.address("11")), ByteBlock(picture.begin(), picture.begin() + 1500));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, quiet);
+    EXPECT_LT(took, std::chrono::seconds(20)); // only a time-out not applied gets near
+    EXPECT_EQ(requestedTargets(), (std::vector<std::string>{target("11"), target("7")}));
+}
+
 TEST_F(DownloadFollowingRedirects, RelativeLocationsResolveAgainstTheAddressAsked) {
     struct Case {
         const char* name;
