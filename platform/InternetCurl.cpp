@@ -92,22 +92,23 @@ std::string requestTarget(const char* objectName) {
     return (rooted ? "" : "/") + escapeUnsafeBytes(name);
 }
 
-// Where a redirect answer leads, when it is one: the settings of the next hop, or
-// nothing in the optional when it is a redirect that must not be followed.
-std::optional<std::optional<TransferSettings>> nextHop(const Transfer& transfer,
-                                                       const TransferSettings& settings) {
-    if (!isRedirectStatus(transfer.status()) || !transfer.location())
-        return std::nullopt;  // a final answer
+bool asksToRedirect(const Transfer& transfer) {
+    return isRedirectStatus(transfer.status()) && transfer.location().has_value();
+}
+
+// The settings of the hop a redirect answer leads to; nothing when it must not be
+// followed. The login goes only to the host and port it was given for.
+std::optional<TransferSettings> followed(const Transfer& transfer, const TransferSettings& settings) {
     const auto target = redirectTarget(settings.url, *transfer.location());
     if (!target)
-        return std::optional<TransferSettings>();
+        return std::nullopt;
     TransferSettings next = settings;
     next.url = target->url;
     if (!target->sameOrigin) {
         next.userName.clear();
         next.password.clear();
     }
-    return std::optional<TransferSettings>(std::move(next));
+    return next;
 }
 
 std::string origin(const ConnectionObject& connection, bool secure) {
@@ -256,20 +257,20 @@ bool CurlInternet::sendRequest(Handle handle, const char* headers, std::uint32_t
     }
     request->settings.connectTimeout = timeouts.connect;
     request->settings.receiveTimeout = timeouts.receive;
-    TransferSettings hop = request->settings;
-    for (int followed = 0;; ++followed) {
-        request->transfer = std::make_unique<Transfer>(hop);
+    TransferSettings exchange = request->settings;
+    for (int redirects = 0;; ++redirects) {
+        request->transfer = std::make_unique<Transfer>(exchange);
         if (!request->transfer->start())
             return false;
-        auto next = nextHop(*request->transfer, hop);
-        if (!next)
+        if (!asksToRedirect(*request->transfer))
             return true;
-        // A redirect not followed (a loop, too many hops, a target of another
-        // scheme) ends the request; its own body is never read.
+        // A redirect's own body is never read. One not followed (a loop, too many
+        // hops, a target of another scheme) ends the request.
+        auto next = followed(*request->transfer, exchange);
         request->transfer.reset();
-        if (!*next || followed == maxRedirects)
+        if (!next || redirects == maxRedirects)
             return false;
-        hop = std::move(**next);
+        exchange = std::move(*next);
     }
 }
 

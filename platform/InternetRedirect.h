@@ -7,6 +7,7 @@
 // proxy a request goes through is chosen by its scheme, so a change of scheme would
 // leave the proxy the caller set up, and a secure request must not fall back to a
 // plain one. Other schemes (file:, ftp: and so on) are never followed.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
