@@ -24,6 +24,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Only a process that hangs takes this long to start or to refuse its arguments, even
+// a sanitizer build on a busy machine.
+constexpr auto hangLimit = 30s;
+// A stop must not wait for the server's 10 s idle limit on a silent connection; an
+// honest one takes milliseconds.
+constexpr auto stopLimit = 8s;
+
 // One run of the executable with its stdout on a pipe.
 class StandinProcess {
 public:
@@ -53,19 +60,20 @@ public:
     StandinProcess(const StandinProcess&) = delete;
     StandinProcess& operator=(const StandinProcess&) = delete;
 
-    // The first line written to stdout, without its line end (empty after 5 s).
+    // The first line written to stdout, without its line end (empty after hangLimit).
     std::string firstLine() {
         std::string line;
         char c = 0;
         pollfd watch{out, POLLIN, 0};
-        while (::poll(&watch, 1, 5000) == 1 && ::read(out, &c, 1) == 1 && c != '\n') line += c;
+        const int waitMs = static_cast<int>(std::chrono::milliseconds(hangLimit).count());
+        while (::poll(&watch, 1, waitMs) == 1 && ::read(out, &c, 1) == 1 && c != '\n') line += c;
         return line;
     }
 
-    // Sends the signal and gives the exit code (-1 when it does not exit within 5 s).
+    // Sends the signal and gives the exit code (-1 when it does not exit within stopLimit).
     int stopWith(int signal) {
         ::kill(pid, signal);
-        return waitForExit(5s);
+        return waitForExit(stopLimit);
     }
 
     int waitForExit(std::chrono::milliseconds limit) {
@@ -141,7 +149,7 @@ TEST(StandinProcess, RefusesWrongArguments) {
              {"--folder"},
          }) {
         StandinProcess process(arguments);
-        EXPECT_EQ(process.waitForExit(5s), 2);
+        EXPECT_EQ(process.waitForExit(hangLimit), 2);
     }
 }
 
