@@ -151,8 +151,9 @@ void PictureBox::drawPlaced(QPainter& painter) {
         painter.drawImage(at, shown.corner);
     else if (size == picture.size())
         painter.drawImage(at, picture);
-    else
-        painter.drawImage(at, scaledTo(size));
+    else // reduced or enlarged from the picture's own pixels at the device's resolution
+        painter.drawImage(QRect(at, size),
+                          scaledTo((QSizeF(size) * painter.device()->devicePixelRatioF()).toSize()));
     painter.restore();
 }
 

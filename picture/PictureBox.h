@@ -65,7 +65,7 @@ private:
     ByteBlock storedBytes;
     PictureFormat format = PictureFormat::Unrecognised;
     ShownPicture shown;    // the still picture or the animation's frame; a null image when none
-    QImage scaledImage;    // shown.image at the last placed size it was drawn at
+    QImage scaledImage;    // shown.image at the last placed size it was drawn at, in device pixels
     std::unique_ptr<BoxAnimation> animation;
     bool animationStarted = false;
     std::shared_ptr<const ReadyPicture> shownFrame; // the animation frame in shown

@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QMessageBox>
 #include <QStringDecoder>
 
@@ -22,5 +24,7 @@ void showMessageBox(const std::string& textCp936, const std::string& titleCp936,
                     QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
+    // Some styles give dialog buttons standard icons: the box's one button has none.
+    for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
     box.exec();
 }

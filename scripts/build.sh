@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds one flavour of the project.
-#   scripts/build.sh [release|asan|fuzz]   (default release)
+# Configures and builds one flavour of the project, or only the named targets of it.
+#   scripts/build.sh [release|asan|fuzz] [TARGET...]   (default release, everything)
 # Build folders: build/, build-asan/, build-tsan/, build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour=${1:-release}
+shift || true
+targets=()
+[ $# -gt 0 ] && targets=(--target "$@")
 jobs=$(nproc)
 case "$flavour" in
   release) dir=build; args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIMOR_WERROR=ON) ;;
@@ -17,4 +20,4 @@ case "$flavour" in
 esac
 
 cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null
-cmake --build "$dir" -j "$jobs"
+cmake --build "$dir" -j "$jobs" "${targets[@]}"

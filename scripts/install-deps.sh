@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   libstb-dev libjpeg-turbo-progs libgif-dev
   curl iproute2 util-linux procps time
+  lintian desktop-file-utils
 )
 
 missing=()

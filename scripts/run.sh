@@ -2,15 +2,29 @@
 # The run command: installs what is missing, builds, starts the stand-in picture
 # service on loopback with sample pictures of every format, and opens the window
 # pointed at it through http_proxy. The stand-in stops when the window closes.
+# Where there is no usable display (or TAVIMOR_DEMO=headless), the same runs on an X
+# server of its own: a lookup of each kind and a save are made as a person would, and a
+# screenshot of the window and an animated capture of the GIF box are written to
+# build/demo/ (or TAVIMOR_DEMO_OUT).
 #   sudo scripts/run.sh        (root only for the first install)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-scripts/build.sh release >/dev/null
+scripts/build.sh release tavimor tavimor-standin make-samples >/dev/null
 
 samples=build/samples
 build/standin/make-samples "$samples"
+
+displayUsable() {
+  [ "${TAVIMOR_DEMO:-}" != headless ] || return 1
+  [ -n "${WAYLAND_DISPLAY:-}" ] && return 0
+  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
+}
+if ! displayUsable; then
+  echo "no usable display: running the demo on an X server of its own"
+  exec bash scripts/demo-headless.sh build "$samples" "${TAVIMOR_DEMO_OUT:-build/demo}"
+fi
 
 log=$(mktemp)
 build/standin/tavimor-standin --port 0 --folder "$samples" >"$log" 2>&1 &

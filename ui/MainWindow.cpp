@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "platform/Cp936.h"
+#include "ui/Accessibility.h"
 #include "ui/CaptionFont.h"
 #include "ui/Texts.h"
 
@@ -87,7 +88,7 @@ MainWindow::MainWindow()
     setAutoFillBackground(true);
     setFixedSize(clientSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(centredOrigin(screen->geometry().size()));
+        move(centredOrigin(screen->geometry()));
 #ifdef TAVIMOR_HAS_WINDOW_ICON
     applyWindowIcon(*this);
 #endif
@@ -114,6 +115,7 @@ MainWindow::MainWindow()
     setFocusCycle();
     installEventFilter(this);
     for (QWidget* part : findChildren<QWidget*>()) part->installEventFilter(this);
+    describeForAssistiveTools(*this);
 }
 
 MainWindow::~MainWindow() {
@@ -131,6 +133,10 @@ bool MainWindow::createNativeWindow() {
 QPoint MainWindow::centredOrigin(QSize screen) {
     // Integer division drops the fraction (toward zero), also on a screen smaller than the window.
     return {(screen.width() - outerSize.width()) / 2, (screen.height() - outerSize.height()) / 2};
+}
+
+QPoint MainWindow::centredOrigin(const QRect& screen) {
+    return screen.topLeft() + centredOrigin(screen.size());
 }
 
 void MainWindow::placeControls() {

@@ -25,6 +25,8 @@ public:
 
     // Where the outer frame's top-left corner goes on a screen of the given size.
     static QPoint centredOrigin(QSize screen);
+    // The same on a screen with its place on the desktop (its origin need not be 0, 0).
+    static QPoint centredOrigin(const QRect& screen);
     static constexpr QSize outerSize{233, 264};
     static constexpr QSize clientSize{227, 239};
 

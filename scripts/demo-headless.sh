@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The run command's demo where there is no display: the real program on an X server of
+# its own (Xvfb with openbox), pointed at the stand-in picture service, used as a person
+# would with xdotool: an avatar lookup, a group icon lookup (an animated GIF) and a save
+# of the avatar. Writes into OUT:
+#   window.png        the window with its frame
+#   group-icon.gif    a short animated capture of the group icon box (three times its size)
+#   saved-avatar.jpg  the saved avatar (byte for byte what the stand-in served)
+# Exits 0 when every step worked; otherwise says which did not and exits 1.
+#   scripts/demo-headless.sh BUILD-DIR SAMPLES-DIR OUT
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=$(cd "$1" && pwd)
+samples=$(cd "$2" && pwd)
+mkdir -p "$3"
+out=$(cd "$3" && pwd)
+avatarNumber=10001 groupNumber=10010
+
+xsWork=$(mktemp -d)
+# shellcheck source=scripts/lib/xsession.sh
+source scripts/lib/xsession.sh
+trap 'xsStopAll; rm -rf "$xsWork"' EXIT
+
+problems=()
+step() { echo "-- $*"; }
+problem() { echo "   did not work: $*" >&2; problems+=("$*"); }
+
+xsStartDisplay
+xsStartStandin "$build/standin/tavimor-standin" "$samples"
+echo "stand-in picture service on 127.0.0.1:$xsPort serving $samples"
+xsStartProgram "$build/app/tavimor" || { xsShowLogs; exit 1; }
+
+step "avatar lookup of $avatarNumber (JPEG)"
+xsLookup avatar "$avatarNumber"
+xsWaitFor 10 xsPictureShown avatar || problem "the avatar did not appear"
+
+step "group icon lookup of $groupNumber (animated GIF)"
+xsLookup group "$groupNumber"
+xsWaitFor 10 xsPictureShown group || problem "the group icon did not appear"
+
+step "saving the avatar"
+rm -f "$out/saved-avatar.jpg"
+if xsSave avatar "$out/saved-avatar.jpg"; then
+    xsWaitFor 10 cmp -s "$out/saved-avatar.jpg" "$samples/$avatarNumber.jpg" ||
+        problem "the saved file is not the served picture"
+else
+    problem "the save dialog did not come up"
+fi
+
+step "screenshot and animated capture"
+sleep 0.5
+xsWindowShot "$out/window.png"
+frames=()
+rect=$(xsPictureRect group)
+for i in $(seq -w 0 15); do
+    xsShot "$xsWork/frame.png"
+    # shellcheck disable=SC2086
+    xsCrop "$xsWork/frame.png" "$xsWork/box-$i.png" $rect
+    frames+=("$xsWork/box-$i.png")
+    sleep 0.1
+done
+convert-im6.q16 -delay 10 -loop 0 "${frames[@]}" -scale 300% "$out/group-icon.gif"
+
+step "closing with Esc"
+timeout 5 xdotool windowactivate --sync "$xsWindow" >/dev/null 2>&1 || true
+xdotool key Escape
+status=0
+if xsWaitFor 10 sh -c "! kill -0 $xsProgramPid 2>/dev/null"; then
+    wait "$xsProgramPid" || status=$?
+    xsProgramPid=""
+    [ "$status" = 0 ] || problem "the program ended with exit code $status"
+else
+    problem "Esc did not close the window"
+fi
+
+echo
+echo "screenshot of the window:        $out/window.png"
+echo "capture of the group icon box:   $out/group-icon.gif"
+[ -f "$out/saved-avatar.jpg" ] && echo "saved avatar:                    $out/saved-avatar.jpg"
+if [ ${#problems[@]} -gt 0 ]; then
+    xsShowLogs
+    echo "the demo ran, but ${#problems[@]} step(s) did not work" >&2
+    exit 1
+fi
+echo "the demo ran: every step worked"

@@ -1,0 +1,182 @@
+# The real program on its own X server, driven as a person would: shared by the run
+# command's display-less demo (scripts/run.sh) and the end-to-end tests (tests/e2e/).
+# Source it after `set -euo pipefail`, set xsWork to an empty folder, then:
+#   xsStartDisplay             Xvfb (1024 x 768) with openbox; DISPLAY is exported
+#   xsStartStandin FOLDER      the stand-in picture service; sets xsPort
+#   xsStartProgram PROGRAM     the program through the stand-in; sets xsProgramPid, xsWindow
+#   xsStopAll                  ends everything started here (also called by the EXIT trap)
+# The page opener (xdg-open) is replaced by one that records each call in $xsWork/opened,
+# and the program sees a fresh home folder, so nothing of the user's is read or changed.
+# Coordinates given to the helpers are in the window's client area.
+
+xsXvfbPid="" xsWmPid="" xsStandinPid="" xsProgramPid="" xsWindow="" xsPort=""
+xsScreenWidth=1024
+xsScreenHeight=768
+
+xsStopProcess() {
+    local pid=$1
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+xsStopAll() {
+    xsStopProcess "$xsProgramPid"
+    xsStopProcess "$xsStandinPid"
+    xsStopProcess "$xsWmPid"
+    xsStopProcess "$xsXvfbPid"
+    xsProgramPid="" xsStandinPid="" xsWmPid="" xsXvfbPid=""
+}
+
+# Prints the last lines of every log kept in the work folder.
+xsShowLogs() {
+    for log in program standin xvfb wm; do
+        [ -s "$xsWork/$log.log" ] && { echo "--- $log output:" >&2; tail -n 20 "$xsWork/$log.log" >&2; }
+    done
+    return 0
+}
+
+# Polls a command until it succeeds, for at most $1 seconds of the clock.
+xsWaitFor() {
+    local deadline=$((SECONDS + $1))
+    shift
+    while true; do
+        "$@" && return 0
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+xsStartDisplay() {
+    Xvfb -displayfd 3 -screen 0 "${xsScreenWidth}x${xsScreenHeight}x24" -nolisten tcp -br \
+        3>"$xsWork/display" >"$xsWork/xvfb.log" 2>&1 &
+    xsXvfbPid=$!
+    xsWaitFor 10 grep -q '[0-9]' "$xsWork/display" || { echo "Xvfb did not start" >&2; return 1; }
+    export DISPLAY=":$(tr -dc '0-9' <"$xsWork/display")"
+    openbox --sm-disable >"$xsWork/wm.log" 2>&1 &
+    xsWmPid=$!
+    xsWaitFor 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+        { echo "openbox did not start" >&2; return 1; }
+
+    mkdir -p "$xsWork/bin" "$xsWork/home" "$xsWork/config" "$xsWork/data" "$xsWork/runtime"
+    chmod 700 "$xsWork/runtime"
+    cat >"$xsWork/bin/xdg-open" <<EOF
+#!/bin/sh
+echo "\$*" >>"$xsWork/opened"
+EOF
+    chmod +x "$xsWork/bin/xdg-open"
+    export PATH="$xsWork/bin:$PATH" HOME="$xsWork/home" XDG_CONFIG_HOME="$xsWork/config"
+    export XDG_DATA_HOME="$xsWork/data" XDG_RUNTIME_DIR="$xsWork/runtime" QT_QPA_PLATFORM=xcb
+    unset BROWSER
+}
+
+xsStartStandin() {
+    local standin=$1 folder=$2
+    "$standin" --port 0 --folder "$folder" >"$xsWork/standin.out" 2>"$xsWork/standin.log" &
+    xsStandinPid=$!
+    xsPort=""
+    for _ in $(seq 100); do
+        xsPort=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$xsWork/standin.out")
+        [ -n "$xsPort" ] && return 0
+        sleep 0.05
+    done
+    echo "the stand-in picture service did not start" >&2
+    return 1
+}
+
+xsStartProgram() {
+    http_proxy="http://127.0.0.1:$xsPort" no_proxy="" "$1" >"$xsWork/program.log" 2>&1 &
+    xsProgramPid=$!
+    xsWindow=$(timeout 15 xdotool search --sync --onlyvisible --name '^Tavimor$' 2>/dev/null | head -n 1) || true
+    [ -n "$xsWindow" ] || { echo "no window titled Tavimor appeared within 15 s" >&2; return 1; }
+    timeout 5 xdotool windowactivate --sync "$xsWindow" >/dev/null 2>&1 || true
+}
+
+# Prints "left top width height" of the window's client area on the screen.
+xsClientGeometry() {
+    xwininfo -id "$xsWindow" | awk '
+        /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+        END { print x, y, w, h }'
+}
+
+# Clicks the left button at a point of the client area.
+xsClick() {
+    local left top width height
+    read -r left top width height <<<"$(xsClientGeometry)"
+    xdotool mousemove --sync $((left + $1)) $((top + $2)) click 1
+}
+
+# Clicks into the number box at client point ($1, $2), selects all and types $3 key by key.
+xsTypeInto() {
+    xsClick "$1" "$2"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$3"
+}
+
+# Writes a screenshot of the whole screen.
+xsShot() { import -window root "$1" 2>/dev/null; }
+
+# Cuts the client rectangle ($3, $4, $5 x $6) out of screenshot $1 into $2.
+xsCrop() {
+    local left top width height
+    read -r left top width height <<<"$(xsClientGeometry)"
+    convert-im6.q16 "$1" -crop "${5}x${6}+$((left + $3))+$((top + $4))" +repage "$2"
+}
+
+# The window's active-window id as openbox sees it.
+xsActiveWindow() { xdotool getactivewindow 2>/dev/null || true; }
+
+# The places of the controls in the client area, by kind (avatar or group).
+xsEditPoint() { case $1 in avatar) echo "104 22" ;; group) echo "104 54" ;; esac; }
+xsViewPoint() { case $1 in avatar) echo "190 22" ;; group) echo "190 54" ;; esac; }
+xsSavePoint() { case $1 in avatar) echo "66 176" ;; group) echo "163 176" ;; esac; }
+# Inside the picture box's one-pixel border: left top width height.
+xsPictureRect() { case $1 in avatar) echo "32 91 70 54" ;; group) echo "128 91 70 54" ;; esac; }
+xsClockRect="4 194 221 16"
+
+# Types $2 into the kind's number box and presses its "查看" button.
+xsLookup() {
+    # shellcheck disable=SC2046
+    xsTypeInto $(xsEditPoint "$1") "$2"
+    # shellcheck disable=SC2046
+    xsClick $(xsViewPoint "$1")
+}
+
+# Presses the kind's save button, waits for the save dialog to take the focus, types the
+# path $2 into its name box and confirms. Fails when no dialog comes up within 10 s.
+xsSave() {
+    local before
+    before=$(xsActiveWindow)
+    # shellcheck disable=SC2046
+    xsClick $(xsSavePoint "$1")
+    dialogUp() { local now; now=$(xsActiveWindow); [ -n "$now" ] && [ "$now" != "$xsWindow" ] && [ "$now" != "$before" ]; }
+    xsWaitFor 10 dialogUp || { echo "no save dialog came up" >&2; return 1; }
+    sleep 0.3
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 10 "$2"
+    xdotool key Return
+}
+
+# Writes a screenshot of the window with its frame to $1.
+xsWindowShot() {
+    local left top width height extents fl fr ft fb shot=$xsWork/whole.png
+    read -r left top width height <<<"$(xsClientGeometry)"
+    extents=$(xprop -id "$xsWindow" _NET_FRAME_EXTENTS 2>/dev/null | cut -s -d= -f2 | tr -d ' ')
+    IFS=, read -r fl fr ft fb <<<"${extents:-0,0,0,0}"
+    xsShot "$shot"
+    convert-im6.q16 "$shot" -crop "$((width + fl + fr))x$((height + ft + fb))+$((left - fl))+$((top - ft))" \
+        +repage "$1"
+}
+
+# True when the kind's picture box shows more than its white background.
+xsPictureShown() {
+    local rect shot=$xsWork/shown.png
+    rect=$(xsPictureRect "$1")
+    xsShot "$shot" || return 1
+    # shellcheck disable=SC2086
+    xsCrop "$shot" "$xsWork/shown-box.png" $rect
+    [ "$(convert-im6.q16 "$xsWork/shown-box.png" -fill black +opaque white -format '%[fx:mean<0.98]' info:)" = 1 ]
+}
