@@ -3,7 +3,10 @@
 #include "picture/decode/IconMaker.h"
 #include "tests/decoders/DecoderChecks.h"
 
+#include <png.h>
+
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -284,6 +287,101 @@ TEST(IconRetry, SixteenBitImagesAreNotRetried) {
     const ByteBlock zeroWidth = dib16(image, 0, 64);
     ASSERT_TRUE(makeIconFromImage(zeroWidth, defaultIconSize));
     EXPECT_FALSE(decodeIconOrCursor(icoAround(zeroWidth)));
+}
+
+// A PNG file of `pixels` in libpng's simplified `format` (with a colour map when given).
+ByteBlock pngOf(int width, int height, png_uint_32 format, const void* pixels, const void* colourMap = nullptr,
+                png_uint_32 colourMapEntries = 0) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    image.colormap_entries = colourMapEntries;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colourMap))
+        throw std::runtime_error(image.message);
+    ByteBlock out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, colourMap))
+        throw std::runtime_error(image.message);
+    return out;
+}
+
+// Every PNG colour type comes out as 0xAARRGGBB: grey and palettes widened, a palette's
+// transparency and a grey image's alpha kept, 16-bit channels cut to their top byte.
+TEST(PngImage, EveryColourTypeBecomesArgb) {
+    const std::uint8_t grey[] = {0, 0x7F, 0xFF};
+    const std::uint8_t greyAlpha[] = {0x10, 0xFF, 0x80, 0x40, 0xFF, 0};
+    const std::uint8_t rgb[] = {1, 2, 3, 0xFE, 0x80, 0x00, 9, 8, 7};
+    const std::uint16_t rgba16[] = {0x1234, 0xABCD, 0xFFFF, 0xFFFF, 0, 0, 0, 0xFFFF, 0xFFFF, 0x8000, 0x00FF, 0xFFFF};
+    const std::uint8_t indices[] = {2, 0, 1};
+    const std::uint8_t colourMap[] = {0x11, 0x22, 0x33, 0xFF, 0xA0, 0xB0, 0xC0, 0x80, 0x01, 0x02, 0x03, 0x00};
+    const struct {
+        const char* what;
+        ByteBlock png;
+        std::vector<std::uint32_t> argb;
+    } cases[] = {
+        {"grey", pngOf(3, 1, PNG_FORMAT_GRAY, grey), {0xFF000000u, 0xFF7F7F7Fu, 0xFFFFFFFFu}},
+        {"grey and alpha", pngOf(3, 1, PNG_FORMAT_GA, greyAlpha), {0xFF101010u, 0x40808080u, 0x00FFFFFFu}},
+        {"rgb", pngOf(3, 1, PNG_FORMAT_RGB, rgb), {0xFF010203u, 0xFFFE8000u, 0xFF090807u}},
+        {"16-bit rgba", pngOf(3, 1, PNG_FORMAT_LINEAR_RGB_ALPHA, rgba16), {0xFF12ABFFu, 0xFF000000u, 0xFFFF8000u}},
+        {"palette with transparency", pngOf(3, 1, PNG_FORMAT_RGBA_COLORMAP, indices, colourMap, 3),
+         {0x00010203u, 0xFF112233u, 0x80A0B0C0u}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.png.empty()) << c.what;
+        const auto icon = makeIconFromImage(c.png);
+        ASSERT_TRUE(icon) << c.what;
+        EXPECT_EQ(icon->width, 3) << c.what;
+        EXPECT_EQ(icon->height, 1) << c.what;
+        EXPECT_EQ(icon->argb, c.argb) << c.what;
+    }
+}
+
+std::uint32_t pngCrc(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void putBe32(std::uint8_t* at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+// The PNG with its header's width and height replaced and the header's CRC made right.
+[[gnu::noinline]] ByteBlock withDeclaredSize(ByteBlock png, std::uint32_t width, std::uint32_t height) {
+    if (png.size() < 33) throw std::invalid_argument("not a PNG");
+    putBe32(png.data() + 16, width);
+    putBe32(png.data() + 20, height);
+    putBe32(png.data() + 29, pngCrc(png.data() + 12, 17));
+    return png;
+}
+
+// A small PNG whose header declares width x height (its CRC made right again): a size
+// past the decode limit or past the largest side fails before any row is read.
+TEST(PngImage, DeclaredSizesPastTheLimitsFail) {
+    const std::uint8_t grey[] = {1, 2, 3, 4};
+    const ByteBlock png = pngOf(2, 2, PNG_FORMAT_GRAY, grey);
+    ASSERT_TRUE(makeIconFromImage(withDeclaredSize(png, 2, 2)));
+    const struct {
+        std::uint32_t width, height;
+    } sizes[] = {{60000, 60000}, {70000, 1}, {1, 70000}, {0x7FFFFFFF, 0x7FFFFFFF}, {0, 2}};
+    for (const auto& size : sizes) {
+        EXPECT_FALSE(makeIconFromImage(withDeclaredSize(png, size.width, size.height))) << size.width << " x " << size.height;
+    }
+}
+
+// Cut anywhere, a PNG entry fails cleanly (the last chunk, IEND, is not needed).
+TEST(PngImage, EveryCutOffFailsCleanly) {
+    IconImage entry{patternImage(9, 5)};
+    entry.png = true;
+    const ByteBlock png = writeIconImage(entry);
+    ASSERT_TRUE(makeIconFromImage(png));
+    for (std::size_t size = 0; size + 12 < png.size(); ++size)
+        EXPECT_FALSE(makeIconFromImage(ByteView(png).first(size))) << size;
 }
 
 }  // namespace
