@@ -55,7 +55,8 @@ GifAnimator::Area GifAnimator::coveredArea() const {
     area.y = image.top;
     area.width = std::max(0, std::min(image.width, screen.width - image.left));
     area.height = std::max(0, std::min(image.height, screen.height - image.top));
-    if (area.width == 0 || area.height == 0) return {};
+    if (area.width == 0 || area.height == 0)
+        return {};
     return area;
 }
 
@@ -97,7 +98,12 @@ void GifAnimator::drawRows(Area area) {
     for (std::size_t i = 0; i < colour.size(); ++i)
         colour[i] = opaque | image.colours.rgb[i];
     const bool transparent = image.control.transparent;
-    const std::uint32_t hidden = colour[image.control.transparentIndex];
+    // A transparent index beyond the colour table has no colour to compare: only its
+    // own pixels are left out (no drawn pixel is ever 0, they are all opaque).
+    const std::uint8_t index = image.control.transparentIndex;
+    if (index >= image.colours.count)
+        colour[index] = 0;
+    const std::uint32_t hidden = colour[index];
     for (int y = 0; y < area.height; ++y) {
         int decoded = 0;
         const std::uint8_t* row = image.rowAt(y, decoded);

@@ -29,7 +29,8 @@ public:
     // previous image covered if its disposal method was 2 or 3, then saves the part
     // this image covers if its disposal method is 2 or 3, then draws it at its offset,
     // leaving out the pixels whose colour is the transparent index's colour when its
-    // transparency flag is set.
+    // transparency flag is set (the pixels of that index alone when it lies beyond the
+    // colour table).
     void drawImage();
 
     // How long the image drawn last stays: its delay, or 50 ms when that is 0.

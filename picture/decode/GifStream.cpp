@@ -45,6 +45,7 @@ GifColours greyRamp() {
     GifColours colours;
     for (std::uint32_t i = 0; i < 256; ++i)
         colours.rgb[i] = i * 0x010101u;
+    colours.count = 256;
     return colours;
 }
 
@@ -110,7 +111,9 @@ const std::uint8_t* GifImage::rowAt(int y, int& decodedInRow) const {
 GifStream::GifStream(ByteView data, const GifScreen& logicalScreen)
     : bytes(data), screen(logicalScreen), at(logicalScreen.firstBlock) {}
 
-void GifStream::restart() { at = screen.firstBlock; }
+void GifStream::restart() {
+    at = screen.firstBlock;
+}
 
 GifStream::Result GifStream::next(GifImage& image) {
     while (at < bytes.size()) {

@@ -12,7 +12,7 @@
 // A colour table as 0x00RRGGBB values; entries the file does not give are black.
 struct GifColours {
     std::array<std::uint32_t, 256> rgb{};
-    int count = 0; // entries the file gave; 0: no table
+    int count = 0; // entries given (the file's, or all 256 of the grey ramp); 0: no table
 };
 
 struct GifScreen {

@@ -91,6 +91,18 @@ TEST(GifAnimator, TransparentColourLetsTheCanvasShowThrough) {
     EXPECT_EQ(canvasAt(animator->canvas(), 1, 0), ramp(7));
 }
 
+TEST(GifAnimator, ATransparentIndexBeyondTheTableLeavesOutOnlyItsOwnPixels) {
+    GifFrameSpec holes = frameOf(4, 1, [](int x, int) { return x == 3 ? 9 : x; });
+    holes.transparent = true;
+    holes.transparentIndex = 9;
+    holes.localColours = {{0, 0, 0}, {1, 2, 3}, {0, 0, 0}, {4, 5, 6}};
+    const auto animator = animatorOf(gifOf(4, 1, {solidFrame(4, 1, 7), holes}));
+    ASSERT_TRUE(play(*animator, 2));
+    const std::vector<std::uint32_t> expected = {0, 0x010203, 0, ramp(7)};
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(canvasAt(animator->canvas(), x, 0), expected[static_cast<std::size_t>(x)]) << x;
+}
+
 TEST(GifAnimator, ImagesAtOffsetsAreClippedToTheScreen) {
     GifFrameSpec offScreen = at(solidFrame(5, 5, 3), 60000, 0);
     offScreen.disposal = 2; // saves and restores nothing
