@@ -113,7 +113,7 @@ xsClick() {
 xsTypeInto() {
     xsClick "$1" "$2"
     xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 "$3"
+    xdotool type --delay 20 -- "$3"
 }
 
 # Writes a screenshot of the whole screen.
@@ -156,7 +156,7 @@ xsSave() {
     xsWaitFor 10 dialogUp || { echo "no save dialog came up" >&2; return 1; }
     sleep 0.3
     xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 10 "$2"
+    xdotool type --delay 10 -- "$2"
     xdotool key Return
 }
 
