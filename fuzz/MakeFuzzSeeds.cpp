@@ -52,6 +52,8 @@ std::map<std::string, std::vector<ByteBlock>> seeds() {
     for (int bits : {1, 4, 8, 24, 32})
         for (bool topDown : {false, true})
             s["bmp"].push_back(writeBmp(patternImage(7, 5, bits <= 8 ? 1 << bits : 0), bits, topDown));
+    for (int headerSize : {108, 124}) // later information headers, the colour table after them
+        s["bmp"].push_back(writeBmp(patternImage(7, 5, 256), 8, false, headerSize));
     s["jpeg"] = {writeJpeg(patternImage(16, 16), 75, false), writeJpeg(patternImage(9, 7), 50, true),
                  writeJpeg(patternImage(40, 24), 90, false)};
     // Progressive, CMYK, YCCK, and APP1 and COM segments longer than one 4096-byte piece.
@@ -73,6 +75,12 @@ std::map<std::string, std::vector<ByteBlock>> seeds() {
     for (const IconImage& entry : icons) s["icon"].push_back(writeIco({entry}));
     s["icon"].push_back(writeIco({png}));
     s["icon"].push_back(writeCur({icons[3], icons[4]}, 2, 3));
+    // A 32 x 32 image whose header gives width 0: made at the default icon size instead.
+    IconImage unsized{patternImage(32, 32, 256)};
+    unsized.bitsPerPixel = 8;
+    ByteBlock retried = writeIco({unsized});
+    retried[6 + 16 + 4] = 0;
+    s["icon"].push_back(retried);
     s["pcx"] = {writePcx8(patternImage(7, 5, 40)), writePcx8(patternImage(5, 3, 3), {false, 2, true, 5}),
                 writePcxMono(patternImage(13, 4)), writePcx8(patternImage(4, 4), {true, 0, false, 5}),
                 writePcx8(patternImage(40, 20, 256), {.literalC0 = true}), // lone literal 0xC0 bytes

@@ -1,4 +1,3 @@
-#include "bytes/LittleEndian.h"
 #include "picture/decode/DecodeBmp.h"
 #include "tests/decoders/DecoderChecks.h"
 
@@ -76,31 +75,13 @@ TEST(BmpColourTable, DataOffsetInsideTheTableFails) {
     EXPECT_FALSE(decodeBmp(shortTableBmp(0, 54 + 8))); // 0 means 256 entries
 }
 
-// The BMP writer's file with its 40-byte information header grown to headerSize bytes:
-// the later kinds' fields (bit masks, colour space, end points, gamma, intent, profile)
-// are inserted after the first 40, so the colour table now starts at 14 + headerSize.
-ByteBlock withLargerInfoHeader(const ByteBlock& bmp, std::uint32_t headerSize) {
-    ByteBlock extra;
-    for (std::uint32_t word : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u, 0x73524742u})
-        for (int i = 0; i < 4; ++i) extra.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
-    while (extra.size() < headerSize - 40) extra.push_back(static_cast<std::uint8_t>(0x5A + extra.size()));
-    extra.resize(headerSize - 40);
-    ByteBlock out(bmp.begin(), bmp.begin() + 54);
-    out.insert(out.end(), extra.begin(), extra.end());
-    out.insert(out.end(), bmp.begin() + 54, bmp.end());
-    putLe32(out, 2, static_cast<std::uint32_t>(out.size()));
-    putLe32(out, 10, readU32(bmp.data() + 10) + headerSize - 40);
-    putLe32(out, 14, headerSize);
-    return out;
-}
-
 // The colour table follows the information header whatever its kind: 40, 108 and 124
 // bytes, at each palette depth.
 TEST(BmpColourTable, FollowsAnInformationHeaderOfEachSize) {
     for (int bits : {1, 4, 8}) {
-        for (std::uint32_t headerSize : {40u, 108u, 124u}) {
+        for (int headerSize : {40, 108, 124}) {
             const RgbImage image = patternImage(13, 5, 1 << bits);
-            const auto picture = decodeBmp(withLargerInfoHeader(writeBmp(image, bits, false), headerSize));
+            const auto picture = decodeBmp(writeBmp(image, bits, false, headerSize));
             ASSERT_TRUE(picture) << bits << " bits, header " << headerSize;
             EXPECT_TRUE(sameRgb(*picture, image)) << bits << " bits, header " << headerSize;
         }
