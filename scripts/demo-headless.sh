@@ -53,6 +53,7 @@ sleep 0.5
 xsWindowShot "$out/window.png"
 frames=()
 rect=$(xsPictureRect group)
+started=$(date +%s%N)
 for i in $(seq -w 0 15); do
     xsShot "$xsWork/frame.png"
     # shellcheck disable=SC2086
@@ -60,7 +61,9 @@ for i in $(seq -w 0 15); do
     frames+=("$xsWork/box-$i.png")
     sleep 0.1
 done
-convert-im6.q16 -delay 10 -loop 0 "${frames[@]}" -scale 300% "$out/group-icon.gif"
+# Each frame lasts as long as taking it took, so the capture plays at the real pace.
+delay=$((($(date +%s%N) - started) / ${#frames[@]} / 10000000))
+convert-im6.q16 -delay "$delay" -loop 0 "${frames[@]}" -scale 300% "$out/group-icon.gif"
 
 step "closing with Esc"
 timeout 5 xdotool windowactivate --sync "$xsWindow" >/dev/null 2>&1 || true
