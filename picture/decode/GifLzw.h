@@ -14,6 +14,6 @@ inline constexpr std::size_t lzwSlack = 16;
 // capacity + lzwSlack writable bytes. Returns how many pixels it wrote: it stops at
 // the end code, when out is full, when the codes run out, or at a code it cannot
 // decode (one beyond the table, or a first code after a clear that is not a literal).
-// A minimum code size outside 2..11 (codes wider than 12 bits, or too narrow for the clear and end
-// codes to follow the literals) decodes nothing.
+// A minimum code size outside 2..11 (codes wider than 12 bits, or too narrow for the
+// clear and end codes to follow the literals) decodes nothing.
 std::size_t decodeLzw(ByteView codes, int minimumCodeSize, std::uint8_t* out, std::size_t capacity);

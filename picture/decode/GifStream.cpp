@@ -116,6 +116,8 @@ void GifStream::restart() {
 }
 
 GifStream::Result GifStream::next(GifImage& image) {
+    if (cut)
+        return Result::Broken;
     while (at < bytes.size()) {
         const std::uint8_t introducer = bytes[at++];
         if (introducer == 0x3B || introducer == 0)
@@ -137,7 +139,7 @@ GifStream::Result GifStream::next(GifImage& image) {
             return Result::End;
         }
     }
-    return Result::Broken;
+    return Result::End; // the bytes end between blocks: a stream without its trailer
 }
 
 bool GifStream::skipSubBlocks() {
@@ -208,6 +210,7 @@ GifStream::Result GifStream::readImage(GifImage& image) {
         return Result::Broken;
     const int minimumCodeSize = bytes[at++];
     const bool complete = joinSubBlocks();
+    cut = !complete;
 
     // Rows past the screen's height never show, whatever the image's offset;
     // interlaced ones come mixed in with the others, so all are kept.

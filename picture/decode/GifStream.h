@@ -59,7 +59,8 @@ class GifStream {
 public:
     enum class Result {
         Image,  // an image was read (its data may have ended early: see GifImage::decoded)
-        End,    // the trailer (0x3B), a 0 byte, or an extension label we do not know
+        End,    // the trailer (0x3B), a 0 byte, an extension label we do not know, or
+                // the bytes ending between blocks (no trailer)
         Broken, // the bytes end inside a block, or an unknown block introducer
     };
 
@@ -86,5 +87,6 @@ private:
     GifScreen screen;
     std::size_t at;
     GifControl control;
+    bool cut = false;                 // the bytes ended inside an image's data: nothing follows
     std::vector<std::uint8_t> joined; // the current image's LZW codes, plus slack
 };

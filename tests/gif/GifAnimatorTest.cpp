@@ -162,6 +162,14 @@ TEST(GifAnimator, AStreamThatBreaksShowsNoFurtherImages) {
     EXPECT_FALSE(animator->readNext());
 }
 
+TEST(GifAnimator, AStreamWithoutItsTrailerStillLoops) {
+    ByteBlock gif = writeGif(gifOf(2, 1, {solidFrame(1, 1, 1), at(solidFrame(1, 1, 2), 1, 0)}));
+    gif.pop_back();
+    const auto animator = GifAnimator::open(gif);
+    ASSERT_TRUE(animator);
+    EXPECT_TRUE(play(*animator, 7));
+}
+
 TEST(GifAnimator, AStreamWithoutImagesEndsAtOnce) {
     ByteBlock gif = gifScreen(2, 2, rampColours(4));
     gif.insert(gif.end(), {0x21, 0xFE, 1, 'x', 0, 0x3B});
