@@ -2,16 +2,9 @@
 // The icon maker: an icon made from one image of an ICO or CUR file, with its
 // transparency, the way the platform makes one from an icon resource.
 #include "bytes/ByteBlock.h"
+#include "picture/decode/MadeIcon.h"
 
-#include <cstdint>
 #include <optional>
-#include <vector>
-
-struct MadeIcon {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> argb; // width * height 0xAARRGGBB, top row first, not premultiplied
-};
 
 struct IconSize {
     int width = 0;

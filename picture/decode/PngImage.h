@@ -1,7 +1,7 @@
 #pragma once
 // PNG images inside ICO and CUR files, read with libpng.
 #include "bytes/ByteBlock.h"
-#include "picture/decode/IconMaker.h"
+#include "picture/decode/MadeIcon.h"
 
 #include <optional>
 
