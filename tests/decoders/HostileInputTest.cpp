@@ -59,6 +59,7 @@ std::vector<HostileJpeg> hostileJpegs() {
     };
 }
 
+#ifndef TAVIMOR_UNDER_ASAN
 // The process's address space and resident memory now, from /proc/self/statm.
 struct MemoryNow {
     std::uint64_t virtualBytes = 0;
@@ -71,6 +72,7 @@ MemoryNow memoryNow() {
     const auto pageBytes = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
     return {pages * pageBytes, resident * pageBytes};
 }
+#endif
 
 TEST(Oversize, HeadersAskingForMoreThanTheLimitFail) {
     // BMP: 9000 x 9000 x 3 bytes = 243 MB fits the limit but not the data; 10000 x 10000 does not fit.
