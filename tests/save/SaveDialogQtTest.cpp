@@ -106,7 +106,10 @@ private slots:
                          [this] { onSaveAvatarClicked(*window); });
         QObject::connect(&window->saveGroupIconButton, &QPushButton::clicked,
                          [this] { onSaveGroupIconClicked(*window); });
-        window->move(40, 30);
+        // Far enough from the screen's top-left corner that a dialog centred over the
+        // window starts on the screen: the offscreen platform pushes a window whose
+        // frame would start left of or above the screen onto it.
+        window->move(300, 200);
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
