@@ -1,5 +1,5 @@
 #pragma once
 // The local wall clock (time zone and daylight saving applied), to the whole second.
-#include "ui/DateTime.h"
+#include "platform/DateTime.h"
 
 DateTime currentDateTime();
