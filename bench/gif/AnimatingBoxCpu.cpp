@@ -5,6 +5,7 @@
 //   animating_box_cpu animated|still [seconds]
 #include "GifInputs.h"
 #include "picture/PictureBox.h"
+#include "tests/gif/CountedAnimation.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -25,25 +26,6 @@ double cpuSeconds() {
     };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
-
-// The real animation, its frames counted.
-class CountedAnimation final : public BoxAnimation {
-public:
-    CountedAnimation(std::unique_ptr<BoxAnimation> player, std::atomic<int>& count)
-        : inner(std::move(player)), frames(count) {}
-    void start(std::function<void()> frameReady) override {
-        inner->start([this, ready = std::move(frameReady)] {
-            ++frames;
-            ready();
-        });
-    }
-    void stop() override { inner->stop(); }
-    std::shared_ptr<const ReadyPicture> currentFrame() override { return inner->currentFrame(); }
-
-private:
-    std::unique_ptr<BoxAnimation> inner;
-    std::atomic<int>& frames;
-};
 
 void runEventsFor(std::chrono::milliseconds span) {
     QTimer::singleShot(span, qApp, &QCoreApplication::quit);

@@ -2,6 +2,7 @@
 // an animation replaced by a JPEG, and a box destroyed while it animates. Built under
 // ThreadSanitizer by the test command: no race, no deadlock, no worker left behind.
 #include "picture/PictureBox.h"
+#include "tests/gif/CountedAnimation.h"
 #include "tests/fixtures/PictureWriters.h"
 #include "tests/gif/GifChecks.h"
 
@@ -15,25 +16,6 @@
 #include <thread>
 
 namespace {
-
-// The real player, with each frame it presents counted.
-class CountedAnimation final : public BoxAnimation {
-public:
-    CountedAnimation(std::unique_ptr<BoxAnimation> player, std::atomic<int>& count)
-        : inner(std::move(player)), frames(count) {}
-    void start(std::function<void()> frameReady) override {
-        inner->start([this, ready = std::move(frameReady)] {
-            ++frames;
-            ready();
-        });
-    }
-    void stop() override { inner->stop(); }
-    std::shared_ptr<const ReadyPicture> currentFrame() override { return inner->currentFrame(); }
-
-private:
-    std::unique_ptr<BoxAnimation> inner;
-    std::atomic<int>& frames;
-};
 
 int threadsInProcess() {
     int count = 0;

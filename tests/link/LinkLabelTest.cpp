@@ -5,6 +5,7 @@
 #include "RecordingShell.h"
 #include "app/Program.h"
 #include "tests/window/QtTestMain.h"
+#include "tests/window/WhenShown.h"
 #include "ui/MainWindow.h"
 
 #include <QCloseEvent>
@@ -50,18 +51,6 @@ QString drawnIn(QWidget& widget, QColor expected) {
         QVERIFY2(wrong_.isEmpty(), qPrintable(wrong_));                                            \
     } while (false)
 
-// Runs the action inside the message loop once the window is shown and active.
-void whenShown(Program& program, std::function<void(MainWindow&)> action) {
-    QTimer::singleShot(1, &program, [&program, action] {
-        MainWindow* window = program.window();
-        if (window == nullptr || !window->isVisible()) {
-            whenShown(program, action);
-            return;
-        }
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        action(*window);
-    });
-}
 } // namespace
 
 class LinkLabelTest : public QObject {

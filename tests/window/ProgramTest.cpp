@@ -1,5 +1,6 @@
 // Start-up order, event delivery and shut-down, driven in-process.
 #include "QtTestMain.h"
+#include "WhenShown.h"
 #include "app/Handlers.h"
 #include "app/Program.h"
 
@@ -49,19 +50,6 @@ struct Recorder {
         return result;
     }
 };
-
-// Runs the action inside the message loop, once the window is shown and active.
-void whenShown(Program& program, std::function<void(MainWindow&)> action) {
-    QTimer::singleShot(1, &program, [&program, action] {
-        MainWindow* window = program.window();
-        if (window == nullptr || !window->isVisible()) {
-            whenShown(program, action);
-            return;
-        }
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        action(*window);
-    });
-}
 
 int ticksIn(const QStringList& log) { return int(log.count(QStringLiteral("tick"))); }
 }  // namespace
