@@ -32,8 +32,8 @@ for target in "${targets[@]}"; do
   echo "== fuzz_$target for ${seconds}s"
   log=$build/fuzz_$target.log
   if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
-       -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$crashes/${target}-" \
+     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=65536 -timeout=5 -rss_limit_mb=768 \
+       -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix="$crashes/${target}-" \
        "$corpus/$target" >"$log" 2>&1; then
     grep -E "^stat::number_of_executed_units|^#[0-9]+ +DONE" "$log" | tail -2 || true
   else
