@@ -19,7 +19,7 @@ build/standin/make-samples "$samples"
 displayUsable() {
   [ "${TAVIMOR_DEMO:-}" != headless ] || return 1
   [ -n "${WAYLAND_DISPLAY:-}" ] && return 0
-  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
+  [ -n "${DISPLAY:-}" ] && timeout 5 xdpyinfo >/dev/null 2>&1
 }
 if ! displayUsable; then
   echo "no usable display: running the demo on an X server of its own"

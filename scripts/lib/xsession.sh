@@ -9,6 +9,11 @@
 # and the program sees a fresh home folder, so nothing of the user's is read or changed.
 # Coordinates given to the helpers are in the window's client area.
 
+xsLibDir=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source=scripts/lib/xclient.sh
+. "$xsLibDir/xclient.sh"
+xcOnHang=xsShowLogs
+
 xsXvfbPid="" xsWmPid="" xsStandinPid="" xsProgramPid="" xsWindow="" xsPort=""
 xsScreenWidth=1024
 xsScreenHeight=768
@@ -49,6 +54,8 @@ xsWaitFor() {
     done
 }
 
+xsWindowManagerUp() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+
 xsStartDisplay() {
     Xvfb -displayfd 3 -screen 0 "${xsScreenWidth}x${xsScreenHeight}x24" -nolisten tcp -br \
         3>"$xsWork/display" >"$xsWork/xvfb.log" 2>&1 &
@@ -57,7 +64,7 @@ xsStartDisplay() {
     export DISPLAY=":$(tr -dc '0-9' <"$xsWork/display")"
     openbox --sm-disable >"$xsWork/wm.log" 2>&1 &
     xsWmPid=$!
-    xsWaitFor 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+    xsWaitFor 10 xsWindowManagerUp ||
         { echo "openbox did not start" >&2; return 1; }
 
     mkdir -p "$xsWork/bin" "$xsWork/home" "$xsWork/config" "$xsWork/data" "$xsWork/runtime"

@@ -46,11 +46,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL ($mode): $*" >&2
+showLogs() {
   for log in program xvfb wm; do
     [ -s "$work/$log.log" ] && { echo "--- $log output:" >&2; tail -n 20 "$work/$log.log" >&2; }
   done
+  return 0
+}
+
+# shellcheck source=scripts/lib/xclient.sh
+. "$(dirname "$0")/../../scripts/lib/xclient.sh"
+xcOnHang=showLogs
+
+fail() {
+  echo "FAIL ($mode): $*" >&2
+  showLogs
   exit 1
 }
 
@@ -76,7 +85,8 @@ export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
 if [ "$mode" = openbox ]; then
   openbox --sm-disable >"$work/wm.log" 2>&1 &
   wmPid=$!
-  waitFor 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+  wmUp() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+  waitFor 10 wmUp || fail "openbox did not start"
 fi
 
 # ---- the opener stand-in, and no configuration of the user's
