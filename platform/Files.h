@@ -20,6 +20,11 @@ struct TemporaryFile {
     std::string path;
 };
 
+// How a step that another way could stand in for went: Refused when the file system
+// or the user's rights do not allow it (nothing was changed), Failed when it was
+// allowed but did not work (the disk, the device).
+enum class FileStep { Done, Refused, Failed };
+
 class Files {
 public:
     virtual ~Files() = default;
@@ -33,15 +38,20 @@ public:
     // Opens an existing file for writing without changing it and takes the exclusive
     // lock on it; -1 when refused or when another holder has it.
     virtual int openLocked(const std::string& path) = 0;
+    // Creates the file under exactly this name, refused when something has the name,
+    // and takes the exclusive lock on it; -1 when refused.
+    virtual int createLocked(const std::string& path) = 0;
     // A new, empty file in the same folder as path, under a name of its own.
     virtual std::optional<TemporaryFile> createBeside(const std::string& path) = 0;
+    // Cuts a file open for writing to no bytes; the next write starts at its beginning.
+    virtual bool truncate(int handle) = 0;
     // Writes the bytes; returns how many were written before a failure stopped it.
     virtual std::size_t write(int handle, ByteView bytes) = 0;
-    // Gives the file the permissions (and, where allowed, the owner) described.
-    virtual bool takeOver(int handle, const FileFacts& facts) = 0;
+    // Gives the file exactly the permissions, owner and group described.
+    virtual FileStep takeOver(int handle, const FileFacts& facts) = 0;
     virtual bool sync(int handle) = 0;
     virtual bool close(int handle) = 0;
     // Puts from in the place of to, in one step.
-    virtual bool rename(const std::string& from, const std::string& to) = 0;
+    virtual FileStep rename(const std::string& from, const std::string& to) = 0;
     virtual bool remove(const std::string& path) = 0;
 };

@@ -38,6 +38,33 @@ std::string randomSuffix() {
     return suffix;
 }
 
+// What the file system or the user's rights refuse, as against a failing disk.
+FileStep refusedOrFailed(int error) {
+    switch (error) {
+    case EPERM:
+    case EACCES:
+    case EXDEV:
+    case EBUSY:
+    case EINVAL:
+    case ENOSYS:
+    case ENOTSUP:
+#if EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP:
+#endif
+        return FileStep::Refused;
+    default:
+        return FileStep::Failed;
+    }
+}
+
+int lockOrClose(int handle) {
+    if (handle >= 0 && ::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+        ::close(handle);
+        return -1;
+    }
+    return handle;
+}
+
 void syncFolderOf(const std::string& path) {
     const std::string prefix = folderPrefix(path);
     const int folder =
@@ -84,15 +111,13 @@ bool PosixFiles::mayWrite(const std::string& path) {
 
 int PosixFiles::openLocked(const std::string& path) {
     // Non-blocking, so a pipe nobody reads refuses instead of hanging the program.
-    const int handle =
-        ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-    if (handle < 0)
-        return -1;
-    if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
-        ::close(handle);
-        return -1;
-    }
-    return handle;
+    return lockOrClose(
+        ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+int PosixFiles::createLocked(const std::string& path) {
+    return lockOrClose(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
 }
 
 std::optional<TemporaryFile> PosixFiles::createBeside(const std::string& path) {
@@ -114,6 +139,10 @@ std::optional<TemporaryFile> PosixFiles::createBeside(const std::string& path) {
     return std::nullopt;
 }
 
+bool PosixFiles::truncate(int handle) {
+    return ::ftruncate(handle, 0) == 0 && ::lseek(handle, 0, SEEK_SET) == 0;
+}
+
 std::size_t PosixFiles::write(int handle, ByteView bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -127,14 +156,18 @@ std::size_t PosixFiles::write(int handle, ByteView bytes) {
     return written;
 }
 
-bool PosixFiles::takeOver(int handle, const FileFacts& facts) {
+FileStep PosixFiles::takeOver(int handle, const FileFacts& facts) {
+    struct stat now {};
+    if (::fstat(handle, &now) != 0)
+        return FileStep::Failed;
     // Owner first: changing it clears the set-id bits, which the mode then restores.
-    // Only the superuser may give a file away; others keep at least the group if they can.
-    if (::fchown(handle, facts.owner, facts.group) != 0 &&
-        ::fchown(handle, static_cast<uid_t>(-1), facts.group) != 0) {
-        // The saver stays the owner.
-    }
-    return ::fchmod(handle, facts.mode) == 0;
+    // Only the superuser may give a file away, and others only to a group of their own.
+    const bool givenAway = now.st_uid != facts.owner || now.st_gid != facts.group;
+    if (givenAway && ::fchown(handle, facts.owner, facts.group) != 0)
+        return refusedOrFailed(errno);
+    if ((givenAway || (now.st_mode & 07777u) != facts.mode) && ::fchmod(handle, facts.mode) != 0)
+        return refusedOrFailed(errno);
+    return FileStep::Done;
 }
 
 bool PosixFiles::sync(int handle) {
@@ -145,11 +178,11 @@ bool PosixFiles::close(int handle) {
     return ::close(handle) == 0;
 }
 
-bool PosixFiles::rename(const std::string& from, const std::string& to) {
+FileStep PosixFiles::rename(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0)
-        return false;
+        return refusedOrFailed(errno);
     syncFolderOf(to);
-    return true;
+    return FileStep::Done;
 }
 
 bool PosixFiles::remove(const std::string& path) {

@@ -4,11 +4,16 @@
 //
 // The new content is written to a file of its own beside the target, flushed to the
 // disk and then renamed into place, so a failed save (a full disk, a failed close)
-// leaves the old file as it was and no other file behind. What opening the target
-// for writing would refuse is refused here: an empty path, a folder, a file or
-// folder the user may not write, a file another saver holds locked. A symbolic link
-// is written through to the file it names; an existing file keeps its permissions.
-// A device or pipe holds nothing that could be destroyed: it is written in place.
+// leaves the old file as it was and no other file behind. Where that way is refused
+// but the target itself may be written (a folder that takes no new file, a rename or
+// a change of owner or permissions the folder or file system refuses), the target is
+// cut and written in place under its lock, as opening it for writing would: it keeps
+// its owner and permissions, and a failure part way leaves what was written.
+// What opening the target for writing would refuse is refused here: an empty path,
+// a folder, a file or folder the user may not write, a file another saver holds
+// locked. A symbolic link is written through to the file it names; an existing file
+// keeps its permissions. A device or pipe holds nothing that could be destroyed: it
+// is written in place.
 #include "bytes/ByteBlock.h"
 #include "platform/Files.h"
 

@@ -111,40 +111,34 @@ TEST_F(WriteFile, AReadOnlyFileIsRefusedAndLeftUnchanged) {
     EXPECT_EQ(namesIn(folder.path), std::set<std::string>{"picture.bmp"});
 }
 
-TEST_F(WriteFile, AFolderNobodyMayWriteIsRefused) {
+// The superuser too takes a folder nobody may write as one that takes no new file;
+// a file in it that may be written is written in place, keeping its mode.
+TEST_F(WriteFile, AFolderNobodyMayWriteTakesNoNewFileButItsFileIsWrittenInPlace) {
     const fs::path locked = folder.path / "locked";
     fs::create_directory(locked);
     std::ofstream(locked / "picture.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(oldBytes.data()),
                static_cast<std::streamsize>(oldBytes.size()));
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read |
-                                fs::perms::others_exec);
+    ::chmod((locked / "picture.bmp").c_str(), 0640);
+    ::chmod(locked.c_str(), 0555);
     EXPECT_FALSE(write(locked / "new.bmp", newBytes));
-    EXPECT_FALSE(write(locked / "picture.bmp", newBytes));
+    EXPECT_TRUE(write(locked / "picture.bmp", newBytes));
     EXPECT_EQ(namesIn(locked), std::set<std::string>{"picture.bmp"});
-    EXPECT_EQ(readAll(locked / "picture.bmp"), oldBytes);
-    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(readAll(locked / "picture.bmp"), newBytes);
+    EXPECT_EQ(modeOf(locked / "picture.bmp"), 0640u);
+    ::chmod(locked.c_str(), 0700);
 }
 
-// What another user gets: run as root, the save is made by a child that has become
-// "nobody" (65534), on a file only its owner may write.
-TEST_F(WriteFile, AnotherUsersFileIsRefusedByTheKernelsOwnCheck) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to become another user";
+TEST_F(WriteFile, InPlaceAFileLockedByAnotherSaverIsNotCut) {
     folder.write("picture.bmp", oldBytes);
-    fs::permissions(folder.path, fs::perms::all); // the folder lets anyone create files
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const bool refusedFile =
-            ::setgid(65534) == 0 && ::setuid(65534) == 0 && !write(target, newBytes);
-        ::_exit(refusedFile ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const int holder = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    ::chmod(folder.path.c_str(), 0555);
+    EXPECT_FALSE(write(target, newBytes));
+    ::chmod(folder.path.c_str(), 0700);
+    ::close(holder);
     EXPECT_EQ(readAll(target), oldBytes);
-    EXPECT_EQ(namesIn(folder.path), std::set<std::string>{"picture.bmp"});
 }
 
 TEST_F(WriteFile, AFileLockedByAnotherSaverIsRefusedAndLeftUnchanged) {
@@ -188,10 +182,12 @@ TEST_F(WriteFile, ADiskFullPartWayKeepsTheOldFileAndLeavesNothingElse) {
     EXPECT_EQ(namesIn(folder.path), std::set<std::string>{"picture.bmp"});
 }
 
-// The real file functions with one step made to fail.
+// The real file functions with one step made to refuse or to fail.
 class FaultyFiles final : public Files {
 public:
-    enum class Step { None, Create, Write, TakeOver, Sync, Close, Rename };
+    enum class Step {
+        Create, Write, TakeOverRefused, TakeOverFails, Sync, Close, RenameRefused, RenameFails
+    };
     explicit FaultyFiles(Step failingStep) : failing(failingStep) {}
 
     std::optional<std::string> followLinks(const std::string& path) override {
@@ -200,6 +196,7 @@ public:
     FileFacts inspect(const std::string& path) override { return real.inspect(path); }
     bool mayWrite(const std::string& path) override { return real.mayWrite(path); }
     int openLocked(const std::string& path) override { return real.openLocked(path); }
+    int createLocked(const std::string& path) override { return real.createLocked(path); }
     std::optional<TemporaryFile> createBeside(const std::string& path) override {
         if (failing == Step::Create)
             return std::nullopt;
@@ -208,21 +205,26 @@ public:
             temporaryHandle = made->handle;
         return made;
     }
+    bool truncate(int handle) override { return real.truncate(handle); }
     std::size_t write(int handle, ByteView bytes) override {
         if (failing == Step::Write)
             return real.write(handle, bytes.first(bytes.size() / 2));
         return real.write(handle, bytes);
     }
-    bool takeOver(int handle, const FileFacts& facts) override {
-        return real.takeOver(handle, facts) && failing != Step::TakeOver;
+    FileStep takeOver(int handle, const FileFacts& facts) override {
+        if (failing == Step::TakeOverRefused)
+            return FileStep::Refused;
+        return failing == Step::TakeOverFails ? FileStep::Failed : real.takeOver(handle, facts);
     }
     bool sync(int handle) override { return real.sync(handle) && failing != Step::Sync; }
     bool close(int handle) override {
         const bool closed = real.close(handle);
         return closed && !(failing == Step::Close && handle == temporaryHandle);
     }
-    bool rename(const std::string& from, const std::string& to) override {
-        return failing != Step::Rename && real.rename(from, to);
+    FileStep rename(const std::string& from, const std::string& to) override {
+        if (failing == Step::RenameRefused)
+            return FileStep::Refused;
+        return failing == Step::RenameFails ? FileStep::Failed : real.rename(from, to);
     }
     bool remove(const std::string& path) override { return real.remove(path); }
 
@@ -232,40 +234,57 @@ private:
     int temporaryHandle = -1;
 };
 
-class FailingStep : public testing::TestWithParam<FaultyFiles::Step> {};
+// A step refused means the temporary way is not open here: the target is written in
+// place. A step that fails leaves the old file and no other.
+struct StepCase {
+    const char* name;
+    FaultyFiles::Step step;
+    bool replaces; // an existing file
+    bool creates;  // no file yet
+};
 
-TEST_P(FailingStep, KeepsTheOldFileAndLeavesNoOtherFile) {
+const StepCase stepCases[] = {
+    {"Create", FaultyFiles::Step::Create, true, true},
+    {"Write", FaultyFiles::Step::Write, false, false},
+    // A new file has no permissions to take over: that step is not taken for it.
+    {"TakeOverRefused", FaultyFiles::Step::TakeOverRefused, true, true},
+    {"TakeOverFails", FaultyFiles::Step::TakeOverFails, false, true},
+    {"Sync", FaultyFiles::Step::Sync, false, false},
+    {"Close", FaultyFiles::Step::Close, false, false},
+    {"RenameRefused", FaultyFiles::Step::RenameRefused, true, true},
+    {"RenameFails", FaultyFiles::Step::RenameFails, false, false},
+};
+
+class FailingStep : public testing::TestWithParam<StepCase> {};
+
+TEST_P(FailingStep, ReplacesInPlaceOrKeepsTheOldFileAndLeavesNoOtherFile) {
     TempFolder folder;
     const fs::path target = folder.path / "picture.bmp";
     folder.write("picture.bmp", oldBytes);
-    FaultyFiles files(GetParam());
-    EXPECT_FALSE(writeBytesToFile(target.string(), {ByteView(newBytes)}, files));
-    EXPECT_EQ(readAll(target), oldBytes);
+    ::chmod(target.c_str(), 0604);
+    FaultyFiles files(GetParam().step);
+    EXPECT_EQ(writeBytesToFile(target.string(), {ByteView(newBytes)}, files), GetParam().replaces);
+    EXPECT_EQ(readAll(target), GetParam().replaces ? newBytes : oldBytes);
+    EXPECT_EQ(modeOf(target), 0604u);
     EXPECT_EQ(namesIn(folder.path), std::set<std::string>{"picture.bmp"});
 }
 
-TEST_P(FailingStep, ANewFileIsNotMadeAtAll) {
+TEST_P(FailingStep, CreatesInPlaceOrMakesNoFileAtAll) {
     TempFolder folder;
-    FaultyFiles files(GetParam());
-    // A new file has no permissions to take over: that step is not taken for it.
-    const bool saves = GetParam() == FaultyFiles::Step::TakeOver;
+    FaultyFiles files(GetParam().step);
     EXPECT_EQ(writeBytesToFile((folder.path / "new.bmp").string(), {ByteView(newBytes)}, files),
-              saves);
+              GetParam().creates);
     EXPECT_EQ(namesIn(folder.path),
-              saves ? std::set<std::string>{"new.bmp"} : std::set<std::string>{});
+              GetParam().creates ? std::set<std::string>{"new.bmp"} : std::set<std::string>{});
+    if (GetParam().creates) {
+        EXPECT_EQ(readAll(folder.path / "new.bmp"), newBytes);
+    }
 }
 
-std::string stepName(const testing::TestParamInfo<FaultyFiles::Step>& row) {
-    static const char* const names[] = {"None", "Create", "Write", "TakeOver",
-                                        "Sync", "Close",  "Rename"};
-    return names[static_cast<int>(row.param)];
-}
-
-INSTANTIATE_TEST_SUITE_P(Steps, FailingStep,
-                         testing::Values(FaultyFiles::Step::Create, FaultyFiles::Step::Write,
-                                         FaultyFiles::Step::TakeOver, FaultyFiles::Step::Sync,
-                                         FaultyFiles::Step::Close, FaultyFiles::Step::Rename),
-                         stepName);
+INSTANTIATE_TEST_SUITE_P(Steps, FailingStep, testing::ValuesIn(stepCases),
+                         [](const testing::TestParamInfo<StepCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST_F(WriteFile, ALinkIsWrittenThroughToTheFileItNames) {
     const fs::path inner = folder.path / "inner";
