@@ -5,6 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# What building needs comes first: as root install-deps installs what is missing;
+# as another user it names what is missing, and the build goes on without it.
+scripts/install-deps.sh || [ "$(id -u)" -ne 0 ]
+
 flavour=${1:-release}
 shift || true
 targets=()
