@@ -5,13 +5,16 @@
 #include "platform/PosixFiles.h"
 #include "save/WriteBytesToFile.h"
 #include "tests/fixtures/PictureWriters.h"
+#include "tests/save/InChild.h"
 #include "tests/standin/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +26,9 @@
 #include <set>
 
 namespace fs = std::filesystem;
+using savetest::becomeNobody;
+using savetest::inChild;
+using savetest::nobody;
 using standin::testing::TempFolder;
 
 namespace {
@@ -42,6 +48,13 @@ std::set<std::string> namesIn(const fs::path& folder) {
 unsigned modeOf(const fs::path& path) {
     struct stat facts {};
     return ::stat(path.c_str(), &facts) == 0 ? facts.st_mode & 07777u : 0xFFFFu;
+}
+
+struct stat factsOf(const fs::path& path) {
+    struct stat facts {};
+    if (::stat(path.c_str(), &facts) != 0)
+        facts.st_ino = 0;
+    return facts;
 }
 
 bool write(const fs::path& path, const ByteBlock& block) {
@@ -139,6 +152,136 @@ TEST_F(WriteFile, InPlaceAFileLockedByAnotherSaverIsNotCut) {
     ::chmod(folder.path.c_str(), 0700);
     ::close(holder);
     EXPECT_EQ(readAll(target), oldBytes);
+}
+
+// Saves made by an ordinary user: the test, run as root, makes the folder and the file
+// of each case, and a child that has become "nobody" saves. Where the folder takes a
+// file beside the target the content comes in a new file (a new inode); elsewhere the
+// target itself is written, as opening it for writing would.
+enum class Way { Beside, InPlace, None };
+
+struct UserCase {
+    const char* name;
+    uid_t folderOwner;
+    unsigned folderMode;
+    std::optional<uid_t> fileOwner; // none: no file yet
+    unsigned fileMode;
+    Way way;
+};
+
+constexpr uid_t root = 0;
+
+const UserCase userCases[] = {
+    {"NewFileInOwnFolder", nobody, 0755, std::nullopt, 0, Way::Beside},
+    {"OwnFileKeepsItsMode", nobody, 0755, nobody, 0640, Way::Beside},
+    {"OwnReadOnlyFileRefused", nobody, 0755, nobody, 0444, Way::None},
+    {"NewFileInRootsFolderRefused", root, 0755, std::nullopt, 0, Way::None},
+    {"OwnFileInRootsFolder", root, 0755, nobody, 0644, Way::InPlace},
+    {"OwnFileInAFolderNobodyMayWrite", nobody, 0555, nobody, 0644, Way::InPlace},
+    {"OthersFileInAStickySharedFolder", root, 01777, root, 0666, Way::InPlace},
+    {"OthersFileWhoseOwnerCannotBeGivenBack", root, 0777, root, 0666, Way::InPlace},
+    {"OthersFileOnlyItsOwnerMayWriteRefused", root, 0777, root, 0644, Way::None},
+};
+
+class AsAnOrdinaryUser : public testing::TestWithParam<UserCase> {};
+
+TEST_P(AsAnOrdinaryUser, SavesWhatTheUserMayWriteAndLeavesNothingElse) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to become the ordinary user nobody (65534)";
+    const UserCase& row = GetParam();
+    TempFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path.c_str(), 0755), 0);
+    const fs::path folder = scratch.path / "case";
+    const fs::path target = folder / "picture.bmp";
+    fs::create_directory(folder);
+    if (row.fileOwner) {
+        scratch.write("case/picture.bmp", oldBytes);
+        ASSERT_EQ(::chown(target.c_str(), *row.fileOwner, *row.fileOwner), 0);
+        ASSERT_EQ(::chmod(target.c_str(), row.fileMode), 0);
+    }
+    ASSERT_EQ(::chown(folder.c_str(), row.folderOwner, row.folderOwner), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), row.folderMode), 0);
+    const ino_t oldInode = factsOf(target).st_ino;
+
+    const std::optional<std::string> answer = inChild([&]() -> std::string {
+        if (!becomeNobody())
+            return "could not become nobody";
+        return write(target, newBytes) ? "saved" : "refused";
+    });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, row.way == Way::None ? "refused" : "saved");
+
+    const bool fileLeft = row.fileOwner || row.way != Way::None;
+    EXPECT_EQ(namesIn(folder),
+              fileLeft ? std::set<std::string>{"picture.bmp"} : std::set<std::string>{});
+    if (!fileLeft)
+        return;
+    EXPECT_EQ(readAll(target), row.way == Way::None ? oldBytes : newBytes);
+    const struct stat facts = factsOf(target);
+    EXPECT_EQ(facts.st_mode & 07777u, row.fileOwner ? row.fileMode : 0644u);
+    EXPECT_EQ(facts.st_uid, row.fileOwner.value_or(nobody));
+    EXPECT_EQ(facts.st_gid, row.fileOwner.value_or(nobody));
+    if (row.fileOwner && row.way != Way::None) {
+        EXPECT_EQ(facts.st_ino == oldInode, row.way == Way::InPlace);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AsAnOrdinaryUser, testing::ValuesIn(userCases),
+                         [](const testing::TestParamInfo<UserCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+// A link in the user's folder onto files on another file system: the new content is
+// made beside the file the link names, where it can be renamed into place, not beside
+// the link, from where a rename would cross file systems. The tmpfs is mounted in a
+// mount namespace of the child's own, which then becomes nobody and saves.
+TEST_F(WriteFile, ALinkOntoAnotherFileSystemIsReplacedOnThatFileSystem) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a tmpfs and to become nobody (65534)";
+    const fs::path own = folder.path / "own";
+    const fs::path other = folder.path / "tmpfs";
+    ASSERT_EQ(::chmod(folder.path.c_str(), 0755), 0);
+    fs::create_directory(own);
+    fs::create_directory(other);
+    ASSERT_EQ(::chown(own.c_str(), nobody, nobody), 0);
+    fs::create_symlink(other / "picture.bmp", own / "picture.bmp");
+    fs::create_symlink(other / "new.bmp", own / "new.bmp");
+
+    const std::optional<std::string> answer = inChild([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tavimor-test", other.c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
+            return "no mount";
+        if (factsOf(other).st_dev == factsOf(own).st_dev)
+            return "one file system";
+        folder.write("tmpfs/picture.bmp", oldBytes);
+        if (::chown(other.c_str(), nobody, nobody) != 0 ||
+            ::chown((other / "picture.bmp").c_str(), nobody, nobody) != 0 ||
+            ::chmod((other / "picture.bmp").c_str(), 0640) != 0)
+            return "no files for nobody";
+        const ino_t oldInode = factsOf(other / "picture.bmp").st_ino;
+        if (!becomeNobody())
+            return "could not become nobody";
+        std::string report = write(own / "picture.bmp", newBytes) ? "replaced" : "refused";
+        report += write(own / "new.bmp", newBytes) ? " created" : " refused";
+        for (const char* name : {"picture.bmp", "new.bmp"})
+            report += readAll(other / name) == newBytes ? " new bytes" : " other bytes";
+        const struct stat facts = factsOf(other / "picture.bmp");
+        report += facts.st_ino == oldInode ? " in place" : " beside";
+        report += (facts.st_mode & 07777u) == 0640u ? " mode kept" : " mode changed";
+        for (const fs::path& place : {own, other}) {
+            report += " |";
+            for (const std::string& name : namesIn(place))
+                report += " " + name;
+        }
+        return report;
+    });
+    ASSERT_TRUE(answer.has_value());
+    if (*answer == "no mount")
+        GTEST_SKIP() << "no tmpfs can be mounted in a mount namespace of a child's own here";
+    EXPECT_EQ(*answer, "replaced created new bytes new bytes beside mode kept"
+                       " | new.bmp picture.bmp | new.bmp picture.bmp");
+    EXPECT_TRUE(fs::is_symlink(own / "picture.bmp"));
 }
 
 TEST_F(WriteFile, AFileLockedByAnotherSaverIsRefusedAndLeftUnchanged) {

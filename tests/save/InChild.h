@@ -1,0 +1,58 @@
+#pragma once
+// Runs a piece of a test in a forked child, so that it may become another user or
+// mount a file system in a mount namespace of its own without touching the test
+// process. The child's answer comes back as text through a pipe.
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace savetest {
+
+constexpr uid_t nobody = 65534;
+
+// The text the child's work returned; nothing when the child did not end normally.
+inline std::optional<std::string> inChild(const std::function<std::string()>& work) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        const std::string answer = work();
+        const bool sent =
+            ::write(pipeEnds[1], answer.data(), answer.size()) ==
+            static_cast<ssize_t>(answer.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    std::string answer;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0)
+            break;
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return answer;
+}
+
+// Makes the calling process the ordinary user "nobody": its own uid and gid, no other
+// groups, the usual file mask. Only the superuser can; false when it did not work.
+inline bool becomeNobody() {
+    ::umask(022);
+    return ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0 &&
+           ::geteuid() == nobody;
+}
+
+} // namespace savetest
