@@ -4,6 +4,7 @@
 #include "picture/decode/DecodeIcon.h"
 #include "picture/decode/DecodeJpeg.h"
 #include "picture/decode/DecodePcx.h"
+#include "picture/decode/DecodePng.h"
 
 std::optional<DecodedPicture> decodeStillPicture(PictureFormat format, ByteView bytes) {
     switch (format) {
@@ -13,6 +14,7 @@ std::optional<DecodedPicture> decodeStillPicture(PictureFormat format, ByteView 
     case PictureFormat::Cursor: return decodeIconOrCursor(bytes, format);
     case PictureFormat::Pcx8:
     case PictureFormat::PcxMono: return decodePcx(bytes, format);
+    case PictureFormat::Png: return decodePng(bytes);
     case PictureFormat::Gif:
     case PictureFormat::Unrecognised: break;
     }

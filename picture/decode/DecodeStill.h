@@ -6,6 +6,6 @@
 
 #include <optional>
 
-// Jpeg, Bmp, Icon, Cursor, Pcx8 and PcxMono go to their decoders; Gif (a matter for
+// Jpeg, Bmp, Icon, Cursor, Pcx8, PcxMono and Png go to their decoders; Gif (a matter for
 // the GIF reader) and Unrecognised give nothing.
 std::optional<DecodedPicture> decodeStillPicture(PictureFormat format, ByteView bytes);

@@ -9,6 +9,7 @@
 enum class PixelForm {
     Rgb24,    // rows of width * 3 bytes, red, green, blue; top row first; no padding
     Icon,     // argb: width * height 0xAARRGGBB values, not premultiplied; top row first
+              // (icons, cursors and PNG pictures)
     Palette8, // rows of width bytes, each an index into palette; top row first
     Mono1,    // rows of (width + 7) / 8 bytes, most significant bit first; 1 white, 0 black
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The picture formats a picture box tells apart by its first six bytes.
+// The picture formats a picture box tells apart by its first bytes (six; eight for PNG).
 
 enum class PictureFormat {
     Unrecognised = 0,
@@ -10,4 +10,5 @@ enum class PictureFormat {
     Gif = 5,
     Pcx8 = 6,
     PcxMono = 7,
+    Png = 8,
 };

@@ -17,6 +17,9 @@
 // structures, the pixel buffer) lives in readPngImage, which is never jumped over. The
 // size in IHDR is checked against the decoded-picture limit before any row is read, and
 // libpng's own limits are capped (image sides, ancillary chunks kept, chunk memory).
+// A wrong CRC fails a critical chunk (IHDR, PLTE, IDAT) and drops an ancillary one
+// (tRNS among them). Gamma and colour profiles (gAMA, sRGB, iCCP) are not applied: the
+// samples are shown as stored.
 
 namespace {
 
@@ -93,6 +96,7 @@ void capLimits(png_structp png) {
     png_set_user_limits(png, maxSide, maxSide);
     png_set_chunk_cache_max(png, maxCachedChunks);
     png_set_chunk_malloc_max(png, maxChunkBytes);
+    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_WARN_DISCARD);
 }
 
 } // namespace

@@ -39,6 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecognitionCase{"PcxMono", {0x0A, 3, 1, 1, 0, 0}, PictureFormat::PcxMono},
         RecognitionCase{"PcxMonoVersion5", {0x0A, 5, 1, 1, 0, 0}, PictureFormat::Unrecognised},
         RecognitionCase{"PcxNotRunCoded", {0x0A, 5, 0, 8, 0, 0}, PictureFormat::Unrecognised},
+        RecognitionCase{"Png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, PictureFormat::Png},
+        RecognitionCase{"SevenBytesOfPng", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A}, PictureFormat::Unrecognised},
+        RecognitionCase{"PngLineEndsChanged", {0x89, 'P', 'N', 'G', 0x0A, 0x0A, 0x1A, 0x0A}, PictureFormat::Unrecognised},
+        RecognitionCase{"PngEighthByteWrong", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0D}, PictureFormat::Unrecognised},
         RecognitionCase{"Html", {'<', 'h', 't', 'm', 'l', '>'}, PictureFormat::Unrecognised}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
@@ -55,6 +59,7 @@ TEST(DecodeStill, EachFormatReachesItsDecoderAndGifIsNotDecodedHere) {
         {writeCur({{image}}), PictureFormat::Cursor, PixelForm::Icon},
         {writePcx8(image), PictureFormat::Pcx8, PixelForm::Palette8},
         {writePcxMono(image), PictureFormat::PcxMono, PixelForm::Mono1},
+        {writePng(image), PictureFormat::Png, PixelForm::Icon},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(recognizePictureFormat(c.bytes), c.format);
