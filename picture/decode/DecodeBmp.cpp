@@ -12,9 +12,12 @@
 //     size field says 108 or 124; width and height are taken as absolute values, a
 //     positive height storing rows bottom-up, a negative one top-down; compression 0
 //     only; 1, 4, 8, 24 or 32 bits per pixel
-//   colour table for 1, 4 and 8 bits right after the information header: at 14 plus the
-//     header's size field when that is 40 or more and the table ends before the pixel
-//     data; otherwise at byte 54, as after a 40-byte header
+//   colour table for 1, 4 and 8 bits right after the information header, at 14 plus the
+//     header's size field, when it ends before the pixel data. A size field that leaves
+//     no room for it is trusted no further than this: when the table ends exactly at the
+//     pixel data if read from byte 54, as after a 40-byte header, it is read there;
+//     otherwise the file fails. A size field below 40 (the 12- and 16-byte OS/2 kinds,
+//     whose fields lie elsewhere) fails.
 //   pixel rows from the data offset, each padded to a multiple of 4 bytes; bytes between
 //     the colour table and the data offset are skipped.
 // An index past the end of the colour table is drawn black.
@@ -28,13 +31,19 @@ bool supportedBits(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
 }
 
-// Where the colour table of tableBytes bytes starts (see above).
-std::uint64_t colourTableOffset(const DibHeader& header, std::uint64_t tableBytes,
-                                std::uint32_t dataOffset) {
+// Where the colour table of tableBytes bytes starts (see above); nothing when it has no
+// place before the pixel data. A picture without a table needs only the 54 bytes of
+// headers before its data.
+std::optional<std::uint64_t> colourTableOffset(const DibHeader& header, std::uint64_t tableBytes,
+                                               std::uint32_t dataOffset) {
     const std::uint64_t afterHeader = fileHeaderSize + std::uint64_t{header.headerSize};
-    if (header.headerSize >= dibHeaderMinSize && afterHeader + tableBytes <= dataOffset)
+    if (tableBytes == 0)
+        return dataOffset >= headersSize ? std::optional<std::uint64_t>{headersSize} : std::nullopt;
+    if (afterHeader + tableBytes <= dataOffset)
         return afterHeader;
-    return headersSize;
+    if (headersSize + tableBytes == dataOffset)
+        return headersSize;
+    return std::nullopt;
 }
 
 } // namespace
@@ -49,12 +58,13 @@ std::optional<DecodedPicture> decodeBmp(ByteView bytes) {
     const std::int64_t width = std::llabs(std::int64_t{header->width});
     const std::int64_t height = std::llabs(std::int64_t{header->height});
     const int bits = header->bits;
-    if (header->compression != 0 || !supportedBits(bits) || width == 0 || height == 0)
+    if (header->headerSize < dibHeaderMinSize || header->compression != 0 || !supportedBits(bits) ||
+        width == 0 || height == 0)
         return std::nullopt;
 
     const std::uint64_t tableEntries = header->tableEntries();
-    const std::uint64_t tableAt = colourTableOffset(*header, tableEntries * 4, dataOffset);
-    if (dataOffset < tableAt + tableEntries * 4)
+    const auto tableAt = colourTableOffset(*header, tableEntries * 4, dataOffset);
+    if (!tableAt)
         return std::nullopt;
 
     const auto outSize = checkedSize(width, height, 3);
@@ -71,7 +81,7 @@ std::optional<DecodedPicture> decodeBmp(ByteView bytes) {
 
     // The table lies before the data offset, which lies inside the bytes.
     const DibPalette palette =
-        readDibPalette(bytes.data() + tableAt, static_cast<std::size_t>(tableEntries), bits);
+        readDibPalette(bytes.data() + *tableAt, static_cast<std::size_t>(tableEntries), bits);
     DecodedPicture picture;
     picture.format = PictureFormat::Bmp;
     picture.width = static_cast<int>(width);

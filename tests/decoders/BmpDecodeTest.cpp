@@ -88,16 +88,68 @@ TEST(BmpColourTable, FollowsAnInformationHeaderOfEachSize) {
     }
 }
 
-// A size field that leaves no room for the table before the pixel data is not trusted:
-// the table is read from byte 54, as after a 40-byte header. A size below 40 likewise.
+// A size field that leaves no room for the table before the pixel data is not trusted
+// when the table read from byte 54, as after a 40-byte header, ends at the pixel data.
 TEST(BmpColourTable, ASizeFieldWithNoRoomForTheTableIsReadAsFortyBytes) {
     const RgbImage image = patternImage(6, 3, 256);
-    for (std::uint32_t sizeField : {12u, 108u, 124u, 0xFFFFFFF0u}) {
+    for (std::uint32_t sizeField : {108u, 124u, 0xFFFFFFF0u}) {
         ByteBlock bytes = writeBmp(image, 8, false);
         putLe32(bytes, 14, sizeField);
         const auto picture = decodeBmp(bytes);
         ASSERT_TRUE(picture) << sizeField;
         EXPECT_TRUE(sameRgb(*picture, image)) << sizeField;
+    }
+}
+
+// 4 bits, one row of four pixels, a 124-byte header and a colour table of 12 entries
+// (index 9 red) between it and the pixel data; used colours as given.
+ByteBlock twelveEntryBmp(std::uint32_t usedColours) {
+    constexpr std::uint32_t dataOffset = 14 + 124 + 12 * 4; // 186
+    ByteBlock b(dataOffset + 4, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    putLe32(b, 2, static_cast<std::uint32_t>(b.size()));
+    putLe32(b, 10, dataOffset);
+    putLe32(b, 14, 124);
+    putLe32(b, 18, 4);
+    putLe32(b, 22, 1);
+    putLe16(b, 26, 1);
+    putLe16(b, 28, 4);
+    putLe32(b, 46, usedColours);
+    for (std::size_t i = 0; i < 12; ++i) // entry i: blue i, green 2i, red 3i
+        putLe32(b, 138 + 4 * i, static_cast<std::uint32_t>((3 * i) << 16 | (2 * i) << 8 | i));
+    putLe32(b, 138 + 4 * 9, 0x00FF0000u); // red
+    b[dataOffset] = 0x91;                 // red, entry 1
+    b[dataOffset + 1] = 0xB0;             // entry 11, entry 0
+    return b;
+}
+
+// A table that fits neither after its header nor between byte 54 and the pixel data
+// would be read from the middle of the header, in colours the file never held.
+TEST(BmpColourTable, ATableWithRoomNeitherAfterItsHeaderNorAtByte54Fails) {
+    const auto counted = decodeBmp(twelveEntryBmp(12));
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(rgbAt(*counted, 0, 0), 0xFF0000u);
+    EXPECT_EQ(rgbAt(*counted, 1, 0), 0x030201u);
+    EXPECT_EQ(rgbAt(*counted, 2, 0), 0x21160Bu);
+    EXPECT_EQ(rgbAt(*counted, 3, 0), 0x000000u);
+    EXPECT_FALSE(decodeBmp(twelveEntryBmp(0))) << "0 means 16 entries, 4 more than there is room for";
+    EXPECT_FALSE(decodeBmp(twelveEntryBmp(13)));
+}
+
+// The OS/2 headers of 12 and 16 bytes keep their fields elsewhere; any size below 40 is
+// refused, even where the rest of the file reads like one with a 40-byte header.
+TEST(BmpHeader, SizeFieldsBelowFortyFail) {
+    const RgbImage image = patternImage(6, 3, 256);
+    for (int bits : {8, 24}) {
+        for (std::uint32_t sizeField : {0u, 12u, 16u, 39u}) {
+            ByteBlock bytes = writeBmp(image, bits, false);
+            putLe32(bytes, 14, sizeField);
+            EXPECT_FALSE(decodeBmp(bytes)) << bits << " bits, size " << sizeField;
+        }
+        ByteBlock forty = writeBmp(image, bits, false);
+        putLe32(forty, 14, 40);
+        EXPECT_TRUE(decodeBmp(forty)) << bits << " bits";
     }
 }
 
