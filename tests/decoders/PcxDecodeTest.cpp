@@ -38,6 +38,22 @@ TEST(Pcx8, WithoutAColourTableTheColoursAreAGreyRamp) {
     EXPECT_EQ(picture->palette[255], 0xFFFFFFu);
 }
 
+// Bytes between the pixel data and the 0x0C table: the table is found as the file's
+// last 769 bytes instead, whatever the size of the gap.
+TEST(Pcx8, AColourTableAfterAGapIsTheFilesLast769Bytes) {
+    const RgbImage image = patternImage(7, 5, 30);
+    const ByteBlock plain = writePcx8(image);
+    for (std::size_t gap : {1u, 2u, 3u, 768u, 769u, 1000u}) {
+        ByteBlock bytes = plain;
+        bytes.insert(bytes.end() - 769, gap, std::uint8_t{0x55});
+        const auto picture = decodePcx(bytes);
+        ASSERT_TRUE(picture) << gap;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x)
+                ASSERT_EQ(paletteColourAt(*picture, x, y), pixelAt(image, x, y)) << gap << ": " << x << "," << y;
+    }
+}
+
 TEST(PcxMono, OneIsWhiteAndZeroBlack) {
     RgbImage image = solidImage(11, 3, 0, 0, 0);
     for (int x = 0; x < 11; x += 3) std::fill_n(image.rgb.begin() + (11 + x) * 3, 3, 255);

@@ -46,6 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"FitWideOnlyTooWide", Fit, 120, 30, 70, 54, {0, 18, 70, 17}},
         PlacementCase{"FitTallOnlyTooTall", Fit, 30, 80, 70, 54, {25, 0, 20, 54}},
         PlacementCase{"FitOnePixelTooWide", Fit, 71, 54, 70, 54, {0, 0, 70, 53}},
+        // Exact scaled sizes with a fraction of .5 or more are truncated, not rounded:
+        // 35 x 0.5 = 17.5, 75 x 0.25 = 18.75.
+        PlacementCase{"FitHalfHeightTruncated", Fit, 140, 35, 70, 54, {0, 18, 70, 17}},
+        PlacementCase{"FitThreeQuarterHeightTruncated", Fit, 280, 75, 70, 54, {0, 18, 70, 18}},
+        PlacementCase{"FitHalfWidthTruncated", Fit, 35, 108, 70, 54, {26, 0, 17, 54}},
         PlacementCase{"FitHuge", Fit, 2000, 2000, 70, 54, {8, 0, 54, 54}},
         PlacementCase{"FitVeryWideStripKeepsZeroHeight", Fit, 1000, 1, 70, 54, {0, 26, 70, 0}},
         // Normal: natural size at the corner, even when larger than the client area.
