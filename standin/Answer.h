@@ -1,9 +1,11 @@
 #pragma once
 // One answer of the service and how it goes on the wire, misbehaviour included.
-#include "standin/StandinServer.h"
+#include "standin/Reply.h"
 #include "standin/SocketIo.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace standin {

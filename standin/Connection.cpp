@@ -36,22 +36,22 @@ HeadStatus readHead(const UniqueFd& connection, int wakeFd, std::string& head) {
 
 }  // namespace
 
-void serveConnection(UniqueFd connection, const ConnectionContext& context) {
+void serveConnection(UniqueFd connection, int wakeFd, const ConnectionContext& context) {
     std::string head;
-    const HeadStatus status = readHead(connection, context.wakeFd, head);
+    const HeadStatus status = readHead(connection, wakeFd, head);
     if (status == HeadStatus::Abandoned) return;
     if (status == HeadStatus::TooLarge) {
-        deliverAnswer(std::move(connection), pageAnswer(431), "HTTP/1.1", context.wakeFd);
+        deliverAnswer(std::move(connection), pageAnswer(431), "HTTP/1.1", wakeFd);
         return;
     }
     const LoggedRequest request = parseRequestHead(head);
     context.log(request);
     if (!isWellFormed(request)) {
-        deliverAnswer(std::move(connection), pageAnswer(400), "HTTP/1.1", context.wakeFd);
+        deliverAnswer(std::move(connection), pageAnswer(400), "HTTP/1.1", wakeFd);
     } else if (request.method != "GET") {
-        deliverAnswer(std::move(connection), pageAnswer(501), request.version, context.wakeFd);
+        deliverAnswer(std::move(connection), pageAnswer(501), request.version, wakeFd);
     } else {
-        deliverAnswer(std::move(connection), context.answerFor(request), request.version, context.wakeFd);
+        deliverAnswer(std::move(connection), context.answerFor(request), request.version, wakeFd);
     }
 }
 

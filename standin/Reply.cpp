@@ -1,44 +1,8 @@
-#include "standin/StandinServer.h"
+#include "standin/Reply.h"
 
-#include <array>
 #include <utility>
 
 namespace standin {
-
-namespace {
-
-struct NamedMisbehaviour {
-    Misbehaviour how;
-    std::string_view name;       // as the command line takes it
-    std::string_view camelName;  // as the code spells it
-};
-
-constexpr std::array<NamedMisbehaviour, 8> names{{
-    {Misbehaviour::None, "none", "None"},
-    {Misbehaviour::NotFoundPage, "not-found-page", "NotFoundPage"},
-    {Misbehaviour::EmptyBody, "empty-body", "EmptyBody"},
-    {Misbehaviour::NoContentLength, "no-content-length", "NoContentLength"},
-    {Misbehaviour::LyingContentLength, "lying-content-length", "LyingContentLength"},
-    {Misbehaviour::StalledBody, "stalled-body", "StalledBody"},
-    {Misbehaviour::ResetMidBody, "reset-mid-body", "ResetMidBody"},
-    {Misbehaviour::EndlessBody, "endless-body", "EndlessBody"},
-}};
-
-}  // namespace
-
-std::optional<Misbehaviour> parseMisbehaviour(std::string_view name) {
-    for (const NamedMisbehaviour& entry : names) {
-        if (name == entry.name || name == entry.camelName) return entry.how;
-    }
-    return std::nullopt;
-}
-
-std::string_view misbehaviourName(Misbehaviour how) {
-    for (const NamedMisbehaviour& entry : names) {
-        if (entry.how == how) return entry.name;
-    }
-    return "unknown";
-}
 
 Reply Reply::withBody(ByteBlock body) {
     std::string length = std::to_string(body.size());

@@ -1,7 +1,7 @@
 #pragma once
 // Reading an HTTP request head: the request line, the header lines, and what a
 // picture request asks for.
-#include "standin/StandinServer.h"
+#include "standin/LoggedRequest.h"
 
 #include <cstddef>
 #include <optional>

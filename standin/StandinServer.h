@@ -18,7 +18,9 @@
 // A test can override the folder with a scripted Reply, or make the folder's
 // answers misbehave, to see how a client copes with a hostile or broken server.
 // Every request received (request line and headers, as sent) is logged in memory.
-#include "bytes/ByteBlock.h"
+#include "standin/LoggedRequest.h"
+#include "standin/Misbehaviour.h"
+#include "standin/Reply.h"
 
 #include <chrono>
 #include <cstddef>
@@ -26,75 +28,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace standin {
-
-enum class Misbehaviour {
-    None,
-    NotFoundPage,        // 404 with a small HTML page (the reply's body if it has one)
-    EmptyBody,           // 200 with Content-Length: 0 and no body
-    NoContentLength,     // the body without any Content-Length header; the close ends it
-    LyingContentLength,  // Content-Length is the reply's text if given and not the true
-                         // size, else the body size + 1000; then the whole body is sent
-                         // and the socket closed
-    StalledBody,         // headers and the first cutAfter bytes, then nothing more; the
-                         // socket stays open until the client goes or the server stops
-    ResetMidBody,        // headers and the first cutAfter bytes, then RST (SO_LINGER 0)
-    EndlessBody,         // the body (or filler bytes when empty) over and over, for ever,
-                         // until the client goes or the server stops
-};
-
-// The Misbehaviour named by a text: "StalledBody" or "stalled-body" and so on;
-// nothing for an unknown name.
-std::optional<Misbehaviour> parseMisbehaviour(std::string_view name);
-std::string_view misbehaviourName(Misbehaviour how);  // "stalled-body"
-
-// One scripted answer, given to every request until it is cleared.
-struct Reply {
-    int status = 200;
-    // nullopt: no Content-Length header; otherwise the header's exact text, which may
-    // lie or be unparsable ("abc"). StalledBody and ResetMidBody send the body size
-    // when this is nullopt, EndlessBody sends none.
-    std::optional<std::string> contentLength;
-    ByteBlock body;
-    Misbehaviour how = Misbehaviour::None;
-    std::string contentType = "application/octet-stream";
-    // StalledBody, ResetMidBody: body bytes sent before the trouble (default half the
-    // body; more than the body means the whole body).
-    std::optional<std::size_t> cutAfter;
-    // A Location header's exact text, when the reply has one (a redirect).
-    std::optional<std::string> location;
-
-    // The body with an honest Content-Length.
-    static Reply withBody(ByteBlock body);
-    // The body with the given Content-Length text, or none for nullopt:
-    // Reply::withBody(b, "0"), Reply::withBody(b, "abc"), Reply::withBody(b, std::nullopt).
-    static Reply withBody(ByteBlock body, std::optional<std::string> contentLength);
-    // A misbehaving answer; the body is what it carries (or starts to carry).
-    static Reply misbehaving(Misbehaviour how, ByteBlock body = {});
-    // A redirect with this status to location, with a small page as its body.
-    static Reply redirect(int status, std::string location);
-};
-
-// n bytes of a fixed, non-repeating-looking pattern (so a misplaced chunk shows).
-ByteBlock patternBytes(std::size_t n, std::uint32_t seed = 1);
-
-// One request as it arrived.
-struct LoggedRequest {
-    std::string requestLine;           // "GET /cgi/svr/face/getface?... HTTP/1.0"
-    std::vector<std::string> headers;  // each header line as sent, without its line end
-    std::string method;                // "GET"
-    std::string target;                // as on the request line (origin or absolute form)
-    std::string version;               // "HTTP/1.0"
-
-    // The value of the first header of that name (case-insensitive), without the
-    // white space around it; nothing when it was not sent.
-    std::optional<std::string> header(std::string_view name) const;
-};
 
 class StandinServer {
 public:
