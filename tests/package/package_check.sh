@@ -4,7 +4,9 @@
 #     libraries that dpkg-shlibdeps found (Qt, libjpeg, the C and C++ libraries);
 #   - it holds exactly the expected files, its icons are PNGs of their folder's size and
 #     its menu entry is valid;
-#   - lintian finds no errors in it;
+#   - its long description is flowing text: paragraphs of lines indented by one space;
+#   - lintian finds no errors in it, nor (with its informational tags) a missing
+#     hardening flag;
 #   - it installs into a throw-away root (its own dpkg database) and, removed again,
 #     leaves nothing behind.
 #   package_check.sh <build dir>
@@ -31,6 +33,14 @@ echo "Depends: $depends"
 for needed in 'libcurl4 (>= ' 'libqt6widgets6' 'libqt6gui6' 'libqt6core6' 'libjpeg62-turbo' 'libc6 (>= ' 'libstdc++6'; do
     grep -qF "$needed" <<<"$depends" || fail "Depends lacks $needed"
 done
+
+# ---- the long description: lines indented by one space, " ." between paragraphs;
+# a line indented by more is shown as fixed layout by package front-ends
+dpkg-deb -f "$deb" Description | tail -n +2 >"$work/description"
+[ -s "$work/description" ] || fail "the package has no long description"
+if grep -vE '^ ([^ .].*|\.)$' "$work/description" >&2; then
+    fail "these long description lines are not flowing text indented by one space"
+fi
 
 # ---- the files
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./|/|' | sort >"$work/files"
@@ -59,10 +69,13 @@ done
 
 # ---- lintian
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh installs it)"
-lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+lintian -I --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }
-echo "lintian: $(grep -c '^E:' "$work/lintian.log" || true) errors, $(grep -c '^W:' "$work/lintian.log" || true) warnings"
-grep '^[EW]:' "$work/lintian.log" || true
+echo "lintian: $(grep -c '^E:' "$work/lintian.log" || true) errors, $(grep -c '^W:' "$work/lintian.log" || true) warnings, $(grep -c '^I:' "$work/lintian.log" || true) notes"
+grep '^[EWI]:' "$work/lintian.log" || true
+if grep -E '^[EWI]: tavimor: hardening-' "$work/lintian.log" >&2; then
+    fail "lintian finds the program built without a hardening flag"
+fi
 
 # ---- install into a throw-away root and remove again
 root=$work/root
