@@ -3,7 +3,9 @@
 //   make_fuzz_seeds <corpus-dir>   (creates <corpus-dir>/<target>/seed-N)
 #include "tests/fixtures/PictureWriters.h"
 #include "tests/fixtures/GifWriter.h"
+#include "tests/fixtures/PngWriter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -47,6 +49,54 @@ std::vector<ByteBlock> gifSeeds() {
     return {writeGif(still), writeGif(animation), extensions};
 }
 
+// A PNG of every colour pixel distinct from its neighbours.
+PngSpec pngPattern(int width, int height, PngColours colours, int bitDepth) {
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colours = colours;
+    spec.bitDepth = bitDepth;
+    const int channels = colours == PngColours::Grey || colours == PngColours::Palette ? 1
+                         : colours == PngColours::GreyAlpha                           ? 2
+                         : colours == PngColours::Rgb                                 ? 3
+                                                                                      : 4;
+    const unsigned values = colours == PngColours::Palette ? 1u << std::min(bitDepth, 8) : 1u << bitDepth;
+    for (int i = 0; i < width * height * channels; ++i)
+        spec.samples.push_back(static_cast<std::uint16_t>((static_cast<unsigned>(i) * 2654435761u >> 7) % values));
+    for (unsigned i = 0; colours == PngColours::Palette && i < values; ++i)
+        spec.palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 3)});
+    return spec;
+}
+
+// PNGs: every colour type at every depth, plain and Adam7, with tRNS of each kind,
+// every row filter, image data over many chunks, and one at the fuzzing decode limit.
+std::vector<ByteBlock> pngSeeds() {
+    const std::pair<PngColours, int> kinds[] = {
+        {PngColours::Grey, 1},      {PngColours::Grey, 2},      {PngColours::Grey, 4},    {PngColours::Grey, 8},
+        {PngColours::Grey, 16},     {PngColours::Rgb, 8},       {PngColours::Rgb, 16},    {PngColours::Palette, 1},
+        {PngColours::Palette, 2},   {PngColours::Palette, 4},   {PngColours::Palette, 8}, {PngColours::GreyAlpha, 8},
+        {PngColours::GreyAlpha, 16}, {PngColours::RgbAlpha, 8}, {PngColours::RgbAlpha, 16}};
+    std::vector<ByteBlock> out;
+    int n = 0;
+    for (const auto& [colours, depth] : kinds) {
+        PngSpec spec = pngPattern(7 + n % 5, 5 + n % 4, colours, depth);
+        spec.interlaced = n % 2 == 1;
+        spec.everyFilter = n % 3 != 0;
+        spec.idatBytes = n % 4 == 0 ? 13 : 8192;
+        if (colours == PngColours::Palette) spec.transparency = {0, 0x80};
+        if (colours == PngColours::Grey) spec.transparency = {spec.samples[0]};
+        if (colours == PngColours::Rgb) spec.transparency = {spec.samples[0], spec.samples[1], spec.samples[2]};
+        out.push_back(writePngFile(spec));
+        ++n;
+    }
+    PngSpec large = pngPattern(2048, 2048, PngColours::Grey, 1); // 16 MiB of pixels
+    large.samples.assign(large.samples.size(), 0);
+    large.compressionLevel = 9;
+    large.interlaced = true;
+    out.push_back(writePngFile(large));
+    return out;
+}
+
 std::map<std::string, std::vector<ByteBlock>> seeds() {
     std::map<std::string, std::vector<ByteBlock>> s;
     for (int bits : {1, 4, 8, 24, 32})
@@ -86,7 +136,8 @@ std::map<std::string, std::vector<ByteBlock>> seeds() {
                 writePcx8(patternImage(40, 20, 256), {.literalC0 = true}), // lone literal 0xC0 bytes
                 writePcx8(patternImage(6, 5, 30), {.xmin = 40, .ymin = 9})};
     s["gif"] = gifSeeds();
-    for (const char* name : {"bmp", "jpeg", "icon", "pcx"})
+    s["png"] = pngSeeds();
+    for (const char* name : {"bmp", "jpeg", "icon", "pcx", "png"})
         for (const ByteBlock& b : s[name]) s["picture"].push_back(b);
     return s;
 }

@@ -13,7 +13,7 @@ if [ $# -ne 2 ]; then
 fi
 build=$(cd "$1" && pwd)
 seconds=$2
-targets=(jpeg bmp icon pcx picture gif)
+targets=(jpeg bmp icon pcx png picture gif)
 
 cmake --build "$build" --target make_fuzz_seeds "${targets[@]/#/fuzz_}" >/dev/null
 
