@@ -2,6 +2,7 @@
 
 #include "standin/samples/Scenes.h"
 #include "standin/samples/TinyGif.h"
+#include "tests/fixtures/PngWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,19 @@ ByteBlock winkingGif() {
     return writeLoopingGif(48, 48, webPalette(), {openFrame, openFrame, openFrame, winkFrame}, 40);
 }
 
+// An 8-bit RGBA PNG, Adam7-interlaced, of the image with the given opacity.
+ByteBlock roundPng(const RgbImage& image, const std::vector<std::uint8_t>& alpha) {
+    PngSpec spec;
+    spec.width = image.width;
+    spec.height = image.height;
+    spec.colours = PngColours::RgbAlpha;
+    spec.interlaced = true;
+    for (std::size_t i = 0; i < alpha.size(); ++i)
+        spec.samples.insert(spec.samples.end(), {image.rgb[3 * i], image.rgb[3 * i + 1], image.rgb[3 * i + 2], alpha[i]});
+    spec.compressionLevel = 9;
+    return writePngFile(spec);
+}
+
 }  // namespace
 
 std::vector<Sample> makeSamples() {
@@ -75,6 +89,8 @@ std::vector<Sample> makeSamples() {
                    writePcx8(toWebPalette(landscape(90, 90)))});
     all.push_back({"10009.pcx", "PCX, 64x64, 1 bit: a black cat", writePcxMono(catFace(64))});
     all.push_back({"10010.gif", "GIF89a, 48x48, 4 frames looping: a winking face", winkingGif()});
+    all.push_back({"10011.png", "PNG, 96x96, 8-bit RGBA, interlaced: a round face with see-through corners",
+                   roundPng(smileyFace(96, sunny, {255, 240, 200}, {250, 190, 160}), roundAlpha(96))});
     all.push_back({"-5.jpg", "JPEG, 40x40, colour: a small face for a negative number (smaller than the box)",
                    writeJpeg(smileyFace(40, rosy, {230, 230, 255}, {190, 190, 240}), 90, false)});
     all.push_back({"default.jpg", "JPEG, 100x100: the outline shown for any other number",

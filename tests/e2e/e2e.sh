@@ -115,7 +115,7 @@ checkLookup() {
     local row kind number file
     for row in "avatar 10003 10003.bmp" "group 10004 10004.bmp" "avatar 10005 10005.bmp" \
         "group 10006 10006.ico" "avatar 10007 10007.cur" "group 10008 10008.pcx" \
-        "avatar 10009 10009.pcx" "avatar -5 -5.jpg" "group 777 default.jpg"; do
+        "avatar 10009 10009.pcx" "group 10011 10011.png" "avatar -5 -5.jpg" "group 777 default.jpg"; do
         read -r kind number file <<<"$row"
         lookupShows "$kind" "$number" "$file"
     done

@@ -2,7 +2,7 @@
 # The real program of the ASan and UBSan build on its own X server (Xvfb with openbox),
 # with the stand-in picture service as its http proxy: one avatar lookup of each still
 # format the samples hold (JPEG colour and greyscale, BMP 24 and 8 bits, ICO, CUR, PCX
-# 8 bits and 1 bit), each seen reaching the stand-in and then drawn in the box; then Esc
+# 8 bits and 1 bit, PNG), each seen reaching the stand-in and then drawn in the box; then Esc
 # closes the window. Passes when every picture showed, the exit code is 0 and neither
 # the program nor the stand-in wrote a sanitizer report.
 #   asan_smoke.sh <program> <stand-in> <make-samples> <artifact folder>
@@ -80,6 +80,7 @@ done <<'EOF'
 10007 CUR
 10008 PCX, 8 bits
 10009 PCX, 1 bit
+10011 PNG, with alpha
 EOF
 
 echo "-- closing with Esc"

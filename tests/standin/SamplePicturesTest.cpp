@@ -23,6 +23,11 @@ int le32(const ByteBlock& b, std::size_t at) {
     return static_cast<int>(static_cast<std::uint32_t>(le16(b, at)) | (static_cast<std::uint32_t>(le16(b, at + 2)) << 16));
 }
 
+int be32(const ByteBlock& b, std::size_t at) {
+    return static_cast<int>((std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
+                            (std::uint32_t{b[at + 2]} << 8) | b[at + 3]);
+}
+
 struct Size {
     int width = 0, height = 0;
 };
@@ -57,6 +62,10 @@ std::string formatOf(const ByteBlock& b, Size& size) {
         if (b[1] == 3 && b[3] == 1 && b[65] == 1) return "pcx1";
         return "";
     }
+    if (std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
+        size = {be32(b, 16), be32(b, 20)};
+        return "png";
+    }
     if (std::memcmp(b.data(), "GIF89a", 6) == 0) {
         size = {le16(b, 6), le16(b, 8)};
         return "gif";
@@ -65,7 +74,7 @@ std::string formatOf(const ByteBlock& b, Size& size) {
 }
 
 TEST(SamplePictures, CoverEveryFormatAtAvatarSizes) {
-    const std::regex name(R"((-?[1-9][0-9]*|default)\.(jpg|bmp|ico|cur|pcx|gif))");
+    const std::regex name(R"((-?[1-9][0-9]*|default)\.(jpg|bmp|ico|cur|pcx|gif|png))");
     std::set<std::string> formats;
     std::set<std::string> names;
     bool smallerThanBox = false, largerThanBox = false;
@@ -85,7 +94,7 @@ TEST(SamplePictures, CoverEveryFormatAtAvatarSizes) {
         largerThanBox = largerThanBox || (size.width > 70 && size.height > 54);
         EXPECT_FALSE(sample.description.empty());
     }
-    EXPECT_EQ(formats, (std::set<std::string>{"jpeg", "bmp24", "bmp8", "ico", "cur", "pcx8", "pcx1", "gif"}));
+    EXPECT_EQ(formats, (std::set<std::string>{"jpeg", "bmp24", "bmp8", "ico", "cur", "pcx8", "pcx1", "gif", "png"}));
     EXPECT_TRUE(names.count("default"));
     EXPECT_TRUE(smallerThanBox);
     EXPECT_TRUE(largerThanBox);
