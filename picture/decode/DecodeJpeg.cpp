@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr std::size_t pieceSize = 4096;
 const JOCTET endOfImage[2] = {0xFF, 0xD9};
 
 struct ErrorManager {
@@ -52,7 +51,7 @@ void silentMessage(j_common_ptr) {}
 void initSource(j_decompress_ptr) {}
 void termSource(j_decompress_ptr) {}
 
-// Hands out the next piece of at most 4096 bytes; when the bytes have run out,
+// Hands out the next piece of at most jpegPieceSize bytes; when the bytes have run out,
 // an end-of-image marker, so a cut-off picture is completed from what arrived.
 boolean fillInputBuffer(j_decompress_ptr info) {
     auto* source = reinterpret_cast<Source*>(info->src);
@@ -61,7 +60,7 @@ boolean fillInputBuffer(j_decompress_ptr info) {
         source->manager.bytes_in_buffer = sizeof endOfImage;
         return TRUE;
     }
-    const std::size_t n = source->left < pieceSize ? source->left : pieceSize;
+    const std::size_t n = source->left < jpegPieceSize ? source->left : jpegPieceSize;
     source->manager.next_input_byte = source->next;
     source->manager.bytes_in_buffer = n;
     source->next += n;
@@ -169,6 +168,22 @@ void spreadGrayRow(std::uint8_t* row, std::size_t width) {
     }
 }
 
+// RGB rows straight into the output, as many per call as libjpeg makes at once
+// (rec_outbuf_height; 2 for 4:2:0 pictures, whose rows are upsampled in pairs, so no
+// row goes through libjpeg's spare row and a copy).
+void readRgbRows(jpeg_decompress_struct& info, std::uint8_t* out) {
+    constexpr int mostRowsPerCall = 4;
+    const std::size_t stride = std::size_t{info.output_width} * 3;
+    const auto perCall = static_cast<JDIMENSION>(std::clamp(info.rec_outbuf_height, 1, mostRowsPerCall));
+    JSAMPROW rows[mostRowsPerCall];
+    while (info.output_scanline < info.output_height) {
+        const JDIMENSION first = info.output_scanline;
+        const JDIMENSION count = std::min(perCall, info.output_height - first);
+        for (JDIMENSION i = 0; i < count; ++i) rows[i] = out + (first + i) * stride;
+        if (jpeg_read_scanlines(&info, rows, count) == 0) break;
+    }
+}
+
 // Everything between setjmp and the end lives in `session` or `out`, both owned by
 // the caller, so nothing here needs unwinding when libjpeg jumps back.
 bool runDecoder(Session& session, ByteView bytes, ByteBlock& out, int& width, int& height) {
@@ -219,12 +234,16 @@ bool runDecoder(Session& session, ByteView bytes, ByteBlock& out, int& width, in
         ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                     info.output_width * 4, 1)
         : nullptr;
-    while (info.output_scanline < info.output_height) {
-        std::uint8_t* row = out.data() + info.output_scanline * w * 3;
-        JSAMPROW target = components == 3 ? row : components == 1 ? row + 2 * w : scratch[0];
-        if (jpeg_read_scanlines(&info, &target, 1) != 1) break;
-        if (components == 1) spreadGrayRow(row, w);
-        else if (components == 4) cmykRowToRgb(scratch[0], row, w);
+    if (components == 3) {
+        readRgbRows(info, out.data());
+    } else {
+        while (info.output_scanline < info.output_height) {
+            std::uint8_t* row = out.data() + info.output_scanline * w * 3;
+            JSAMPROW target = components == 1 ? row + 2 * w : scratch[0];
+            if (jpeg_read_scanlines(&info, &target, 1) != 1) break;
+            if (components == 1) spreadGrayRow(row, w);
+            else cmykRowToRgb(scratch[0], row, w);
+        }
     }
     width = static_cast<int>(info.output_width);
     height = static_cast<int>(info.output_height);

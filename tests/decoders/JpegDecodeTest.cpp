@@ -69,16 +69,16 @@ TEST(Jpeg, GrayscaleIsCopiedIntoAllThreeChannels) {
     }
 }
 
-// Files spread over several 4096-byte pieces of input, each decoded exactly as
+// Files spread over several pieces of input, each decoded exactly as
 // libjpeg-turbo decodes the whole file at once: a piece handed over wrongly, or a
 // segment skipped wrongly across pieces, would show in the pixels or fail.
 TEST(Jpeg, LargerThanOnePieceOfInputDecodesAsLibjpegDoes) {
-    const RgbImage image = patternImage(300, 200);
+    const RgbImage image = patternImage(600, 400);
     JpegOptions progressive;
     progressive.progressive = true;
     JpegOptions longSegments; // an EXIF-sized APP1 and a long comment, skipped across pieces
-    longSegments.appBytes = 9000;
-    longSegments.commentBytes = 5000;
+    longSegments.appBytes = 65533; // longer than a piece: skipped across two boundaries
+    longSegments.commentBytes = 40000;
     const struct {
         const char* what;
         ByteBlock bytes;
@@ -88,7 +88,7 @@ TEST(Jpeg, LargerThanOnePieceOfInputDecodesAsLibjpegDoes) {
         {"long APP1 and COM segments", writeJpeg(patternImage(40, 30), longSegments)},
     };
     for (const auto& c : cases) {
-        ASSERT_GT(c.bytes.size(), 3u * 4096) << c.what;
+        ASSERT_GT(c.bytes.size(), 3 * jpegPieceSize) << c.what;
         const auto picture = decodeJpeg(c.bytes);
         ASSERT_TRUE(picture) << c.what;
         ASSERT_TRUE(consistentPicture(*picture)) << c.what;
