@@ -1,6 +1,6 @@
 #include "lookup/InternetRoot.h"
 
-#include "platform/InternetCurl.h"
+#include "platform/ProcessInternet.h"
 
 namespace {
 constexpr const char* agentText = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
@@ -18,7 +18,7 @@ internet::Handle InternetRoot::open() {
 }
 
 InternetRoot& processInternetRoot() {
-    static internet::CurlInternet layer;
-    static InternetRoot root(layer);
+    // The layer is made first, so it outlives the root that closes its handle.
+    static InternetRoot root(internet::processInternet());
     return root;
 }

@@ -1,6 +1,8 @@
 # tavimor_internet: the internet client layer over libcurl (no Qt).
 add_library(tavimor_internet STATIC
   ${CMAKE_CURRENT_LIST_DIR}/InternetApi.h
+  ${CMAKE_CURRENT_LIST_DIR}/ProcessInternet.h
+  ${CMAKE_CURRENT_LIST_DIR}/CurlProcessInternet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HeaderText.h
   ${CMAKE_CURRENT_LIST_DIR}/InternetCurl.h
   ${CMAKE_CURRENT_LIST_DIR}/InternetCurl.cpp
