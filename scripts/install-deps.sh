@@ -12,7 +12,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth xdotool x11-utils imagemagick openbox
   clang libclang-rt-14-dev
-  libstb-dev libjpeg-turbo-progs libgif-dev
+  libstb-dev libjpeg-turbo-progs libgif-dev libsdl2-image-dev
   curl iproute2 util-linux procps time
   lintian desktop-file-utils
   wine wine32:i386 wine64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev

@@ -1,5 +1,6 @@
-// Decode throughput of our still picture decoders against Qt, stb_image and plain
-// libjpeg-turbo on the same files, in one run; prints ours/peer ratios at the end.
+// Decode throughput of our still picture decoders against Qt, stb_image, plain
+// libjpeg-turbo and SDL2_image (PCX) on the same files, in one run; prints ours/peer
+// ratios at the end.
 //   bench_decode [--benchmark_min_time=0.3] [--benchmark_repetitions=3] ...
 #include "BenchInputs.h"
 #include "PeerDecoders.h"
@@ -27,8 +28,14 @@ Decoder oursFor(const std::string& format) {
     return [](ByteView b) { return widthOf(decodePcx(b)); };
 }
 
-// The peers for a format, each with the file it reads.
-std::vector<std::pair<std::string, Decoder>> peersFor(const std::string& format) {
+struct Peer {
+    std::string name;
+    Decoder decode;
+    bool readsBmp = false; // a BMP of the same pixels, for a format the peer cannot read
+};
+
+// The peers for a format.
+std::vector<Peer> peersFor(const std::string& format) {
     const Decoder qtBmp = [](ByteView b) { return decodeWithQt(b, "BMP"); };
     if (format == "jpeg")
         return {{"qt", [](ByteView b) { return decodeWithQt(b, "JPEG"); }},
@@ -39,6 +46,8 @@ std::vector<std::pair<std::string, Decoder>> peersFor(const std::string& format)
         return {{"qt", qtBmp},
                 {"qt+rgb", [](ByteView b) { return decodeWithQt(b, "BMP", true); }},
                 {"stb", decodeWithStb}};
+    if (format == "pcx8" || format == "pcxmono")
+        return {{"sdl", decodePcxWithSdl}, {"qt-bmp", qtBmp, true}, {"stb-bmp", decodeWithStb, true}};
     return {{"qt", qtBmp}, {"stb", decodeWithStb}};
 }
 
@@ -65,8 +74,8 @@ int main(int argc, char** argv) {
     static const std::vector<BenchInput> inputs = makeBenchInputs({40, 100, 140, 2000});
     for (const BenchInput& input : inputs) {
         registerOne(input, "ours", oursFor(input.format), input.ours);
-        const ByteBlock& peerFile = input.peerBmp.empty() ? input.ours : input.peerBmp;
-        for (const auto& [peer, decode] : peersFor(input.format)) registerOne(input, peer, decode, peerFile);
+        for (const Peer& peer : peersFor(input.format))
+            registerOne(input, peer.name, peer.decode, peer.readsBmp ? input.peerBmp : input.ours);
     }
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,16 +1,27 @@
 #include "PeerDecoders.h"
 
 #include <QImage>
+#include <SDL2/SDL_image.h>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
 #include <stb/stb_image.h>
 #include <vector>
 
-int decodeWithQt(ByteView bytes, const char* format, bool fullColour) {
+int decodeWithQt(ByteView bytes, const char* format, bool rgb24) {
     QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), format);
-    if (fullColour && image.depth() < 24) image = image.convertToFormat(QImage::Format_RGB32);
+    if (rgb24) image = image.convertToFormat(QImage::Format_RGB888);
     return image.width();
+}
+
+int decodePcxWithSdl(ByteView bytes) {
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = IMG_LoadPCX_RW(source);
+    SDL_RWclose(source);
+    if (!surface) return 0;
+    const int width = surface->w;
+    SDL_FreeSurface(surface);
+    return width;
 }
 
 int decodeWithStb(ByteView bytes) {

@@ -5,7 +5,11 @@
 #include "bytes/ByteBlock.h"
 
 // QImage::fromData, in the form Qt gives (8-bit and 1-bit BMPs stay indexed);
-// fullColour then expands indexed results to 32-bit colour, as our BMP decoder must.
-int decodeWithQt(ByteView bytes, const char* format, bool fullColour = false);
+// rgb24 then converts the result to rows of red, green, blue bytes, as our BMP
+// decoder gives.
+int decodeWithQt(ByteView bytes, const char* format, bool rgb24 = false);
+// SDL2_image's PCX reader: 8-bit files to an 8-bit surface with a 256-entry palette,
+// 1-bit ones to a 1-bit surface, as our PCX decoder gives.
+int decodePcxWithSdl(ByteView bytes);
 int decodeWithStb(ByteView bytes);                     // stb_image, to RGB
 int decodeWithLibjpeg(ByteView bytes);                 // libjpeg-turbo, memory source, RGB rows

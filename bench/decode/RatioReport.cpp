@@ -27,8 +27,10 @@ struct Key {
 };
 
 // Goal: JPEG at least 0.97 of plain libjpeg-turbo; the others at least twice the
-// fastest peer that gives the same kind of pixels (our 8-bit BMP decoder gives full
-// colour, so Qt's indexed result is shown but not counted there).
+// fastest peer that gives the same pixels in the same form. Our 8-bit BMP decoder gives
+// red, green, blue rows, so Qt's indexed result is shown but not counted there; our PCX
+// decoder gives palette indices (or bits), so only SDL2_image reading the same PCX
+// counts, and Qt and stb_image reading a BMP of the same pixels are shown for reference.
 struct Goal {
     std::vector<std::string> against;
     double ratio;
@@ -37,6 +39,7 @@ struct Goal {
 Goal goalFor(const std::string& format) {
     if (format == "jpeg") return {{"libjpeg"}, 0.97};
     if (format == "bmp8") return {{"qt+rgb", "stb"}, 2.0};
+    if (format == "pcx8" || format == "pcxmono") return {{"sdl"}, 2.0};
     return {{"qt", "stb"}, 2.0};
 }
 
@@ -76,7 +79,7 @@ void printRatios(const std::map<std::string, double>& rates) {
                     ours->second / 1e6, peers.c_str(), ratio, goal.ratio,
                     best > 0 ? (met ? "met" : "MISSED") : "no peer");
     }
-    std::printf("(ratio: ours over %s; pcx peers read a BMP of the same pixels)\n",
-                "the fastest peer, or libjpeg for jpeg");
+    std::printf("(ratio: ours over %s; qt-bmp and stb-bmp read a BMP of the same pixels)\n",
+                "the fastest peer with the same output, or libjpeg for jpeg");
     std::printf("%d goal(s) missed\n", missed);
 }
