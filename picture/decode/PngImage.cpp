@@ -96,7 +96,14 @@ void capLimits(png_structp png) {
     png_set_user_limits(png, maxSide, maxSide);
     png_set_chunk_cache_max(png, maxCachedChunks);
     png_set_chunk_malloc_max(png, maxChunkBytes);
+}
+
+// Critical chunks must have the right CRC; ancillary ones with a wrong CRC are dropped.
+// The zlib stream's Adler-32 is not checked: it covers the same image data as the CRCs
+// of the IDAT chunks, which are, and computing it took a third of zlib's time.
+void setChecks(png_structp png) {
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_WARN_DISCARD);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 }
 
 } // namespace
@@ -113,6 +120,7 @@ std::optional<MadeIcon> readPngImage(ByteView bytes) {
     if (!read.png || !read.info)
         return std::nullopt;
     capLimits(read.png);
+    setChecks(read.png);
     MemorySource source{bytes.data(), bytes.size(), 0};
     png_set_read_fn(read.png, &source, readFromMemory);
 

@@ -249,6 +249,19 @@ TEST(PngCrc, CriticalChunksFailAndAncillaryOnesAreDropped) {
     EXPECT_TRUE(decodesTo(withBadCrc(pngChunkAt(good, "IEND")), {0x0000FF00, 0x8001FE03, 0xFF02FD06}, 3, 2));
 }
 
+// The zlib stream's Adler-32 (its last four bytes, in the last IDAT chunk) is not
+// checked: the chunks' CRCs cover the same bytes. With the CRC made right for the
+// changed checksum the picture decodes whole.
+TEST(PngCrc, TheAdlerChecksumOfTheImageDataIsNotChecked) {
+    ByteBlock png = writePngFile(small(PngColours::Rgb, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+    const std::size_t idat = pngChunkAt(png, "IDAT");
+    ASSERT_EQ(pngChunkAt(png, "IEND"), idat + 12 + chunkLength(png, idat)); // one IDAT chunk
+    png[idat + 8 + chunkLength(png, idat) - 1] ^= 0x55;
+    EXPECT_FALSE(decodePng(png)); // the CRC catches the change
+    fixPngChunkCrc(png, idat);
+    EXPECT_TRUE(decodesTo(png, {0xFF010203, 0xFF040506, 0xFF070809, 0xFF0A0B0C, 0xFF0D0E0F, 0xFF101112}, 3, 2));
+}
+
 // Cut anywhere before the end of the last IDAT chunk, a picture fails cleanly (a cut
 // picture is not shown in part); without its IEND chunk it is whole.
 TEST(PngCuts, EveryCutBeforeTheEndOfTheImageDataFails) {
