@@ -86,6 +86,10 @@ const RulesCase rulesCases[] = {
      false, std::nullopt, Way::InPlace},
 };
 
+void PrintTo(const RulesCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class Rules : public testing::TestWithParam<RulesCase> {};
 
 bool called(const FakeFiles& files, const char* name) {

@@ -183,6 +183,10 @@ const UserCase userCases[] = {
     {"OthersFileOnlyItsOwnerMayWriteRefused", root, 0777, root, 0644, Way::None},
 };
 
+void PrintTo(const UserCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class AsAnOrdinaryUser : public testing::TestWithParam<UserCase> {};
 
 TEST_P(AsAnOrdinaryUser, SavesWhatTheUserMayWriteAndLeavesNothingElse) {
@@ -397,6 +401,10 @@ const StepCase stepCases[] = {
     {"RenameRefused", FaultyFiles::Step::RenameRefused, true, true},
     {"RenameFails", FaultyFiles::Step::RenameFails, false, false},
 };
+
+void PrintTo(const StepCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class FailingStep : public testing::TestWithParam<StepCase> {};
 
