@@ -1,11 +1,11 @@
 #include "app/Handlers.h"
 
+#include "app/Desk.h"
 #include "app/WindowLookup.h"
 #include "app/WindowSave.h"
 #include "platform/LocalClock.h"
 #include "platform/Shell.h"
 #include "ui/FormatDateTime.h"
-#include "ui/MainWindow.h"
 #include "ui/Texts.h"
 
 #include <string>

@@ -1,17 +1,16 @@
 #include "app/WindowLookup.h"
 
+#include "app/Desk.h"
 #include "lookup/DownloadBytes.h"
-#include "platform/Cp936.h"
 #include "platform/MessageBox.h"
-#include "ui/MainWindow.h"
 
 namespace {
 
-NumberEdit& numberEdit(MainWindow& window, PictureKind kind) {
+auto& numberEdit(MainWindow& window, PictureKind kind) {
     return kind == PictureKind::Avatar ? window.qqNumberEdit : window.groupNumberEdit;
 }
 
-PictureBox& pictureBox(MainWindow& window, PictureKind kind) {
+auto& pictureBox(MainWindow& window, PictureKind kind) {
     return kind == PictureKind::Avatar ? window.avatarPicture : window.groupIconPicture;
 }
 
@@ -20,7 +19,7 @@ PictureBox& pictureBox(MainWindow& window, PictureKind kind) {
 LookupSeams windowLookupSeams(MainWindow& window) {
     return LookupSeams{
         .readNumberText = [&window](PictureKind kind) {
-            return toCp936(numberEdit(window, kind).text());
+            return numberEdit(window, kind).currentText();
         },
         .showMessage = showMessageBox,
         .download = [](const std::string& address) { return downloadBytes(address.c_str()); },

@@ -1,0 +1,28 @@
+# The Windows program: the shared handlers and event table over the Win32 desk, the
+# process life of WinMain, and the resources. One statically linked PE32 GUI program.
+add_library(tavimor_app STATIC
+  ${PROJECT_SOURCE_DIR}/app/EventTable.h
+  ${PROJECT_SOURCE_DIR}/app/Desk.h
+  ${PROJECT_SOURCE_DIR}/app/Handlers.cpp ${PROJECT_SOURCE_DIR}/app/Handlers.h
+  ${PROJECT_SOURCE_DIR}/app/WindowLookup.cpp ${PROJECT_SOURCE_DIR}/app/WindowLookup.h
+  ${PROJECT_SOURCE_DIR}/app/WindowSave.cpp ${PROJECT_SOURCE_DIR}/app/WindowSave.h
+  ${CMAKE_CURRENT_LIST_DIR}/WritePictureFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Program.cpp ${CMAKE_CURRENT_LIST_DIR}/Program.h
+  ${CMAKE_CURRENT_LIST_DIR}/LoadFailureBox.cpp ${CMAKE_CURRENT_LIST_DIR}/LoadFailureBox.h
+  ${CMAKE_CURRENT_LIST_DIR}/ProcessFolder.cpp ${CMAKE_CURRENT_LIST_DIR}/ProcessFolder.h
+  ${CMAKE_CURRENT_LIST_DIR}/SystemShell.cpp ${CMAKE_CURRENT_LIST_DIR}/SystemShell.h)
+target_link_libraries(tavimor_app
+  PUBLIC tavimor_window tavimor_lookup tavimor_save
+  PRIVATE tavimor_warnings)
+foreach(library tavimor_clock tavimor_localclock tavimor_shell tavimor_files tavimor_internet)
+  if(TARGET ${library})
+    target_link_libraries(tavimor_app PUBLIC ${library})
+  endif()
+endforeach()
+
+add_executable(tavimor WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${TAVIMOR_WIN32_RESOURCES})
+add_dependencies(tavimor tavimor_win32_icon)
+target_link_libraries(tavimor PRIVATE tavimor_app ole32 tavimor_warnings)
+target_link_options(tavimor PRIVATE -municode -mwindows -static)
+set_target_properties(tavimor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/app)
+add_subdirectory(${PROJECT_SOURCE_DIR}/tests/win32window ${CMAKE_BINARY_DIR}/tests/win32window)

@@ -1,0 +1,58 @@
+#include "desk/win32/BoxPainter.h"
+
+namespace {
+
+std::uint32_t channelOver(std::uint32_t pixel, std::uint32_t background, int shift) {
+    const std::uint32_t alpha = pixel >> 24;
+    const std::uint32_t own = (pixel >> shift) & 0xFF;
+    const std::uint32_t under = (background >> shift) & 0xFF;
+    return own + (under * (255 - alpha) + 127) / 255;
+}
+
+void stretchPixels(HDC dc, const PremultipliedPixels& pixels, const PlacedRect& to,
+                   COLORREF background) {
+    const std::vector<std::uint32_t> opaque = overBackground(pixels, background);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = pixels.width;
+    info.bmiHeader.biHeight = -pixels.height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    StretchDIBits(dc, to.x, to.y, to.width, to.height, 0, 0, pixels.width, pixels.height,
+                  opaque.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+}
+
+} // namespace
+
+std::vector<std::uint32_t> overBackground(const PremultipliedPixels& pixels, COLORREF background) {
+    // COLORREF is 0x00BBGGRR; the DIB wants 0x00RRGGBB like the pixels.
+    const std::uint32_t under = (GetRValue(background) << 16) | (GetGValue(background) << 8) |
+                                GetBValue(background);
+    std::vector<std::uint32_t> opaque(pixels.argb.size());
+    for (std::size_t i = 0; i < opaque.size(); ++i) {
+        const std::uint32_t p = pixels.argb[i];
+        opaque[i] = channelOver(p, under, 16) << 16 | channelOver(p, under, 8) << 8 |
+                    channelOver(p, under, 0);
+    }
+    return opaque;
+}
+
+int stretchModeFor(int bitsPerPixel) { return bitsPerPixel > 16 ? HALFTONE : COLORONCOLOR; }
+
+void drawReadyPicture(HDC dc, const ReadyPicture& picture, const PlacedRect& placed,
+                      const RECT& client, COLORREF background, bool natural) {
+    if (picture.image.empty() || placed.width <= 0 || placed.height <= 0) return;
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
+    SetStretchBltMode(dc, stretchModeFor(GetDeviceCaps(dc, BITSPIXEL)));
+    SetBrushOrgEx(dc, 0, 0, nullptr); // HALFTONE asks for it after the mode is set
+    const PlacedRect at{client.left + placed.x, client.top + placed.y, placed.width, placed.height};
+    if (natural && !picture.corner.empty()) {
+        stretchPixels(dc, picture.corner,
+                      {at.x, at.y, picture.corner.width, picture.corner.height}, background);
+    } else {
+        stretchPixels(dc, picture.image, at, background);
+    }
+    RestoreDC(dc, saved);
+}

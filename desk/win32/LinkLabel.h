@@ -1,0 +1,50 @@
+#pragma once
+// LinkLabel: the maker's link at the foot of the window. It draws its text centred on
+// white, blue at first, dark blue while the mouse is over it (holding the mouse capture
+// so that it hears when the pointer leaves) and maroon after a press that opened its
+// address. A left press, not the release, opens the address; double clicks, the right
+// button and the keyboard do nothing more. The pointer over it is a pointing hand.
+#include "desk/win32/DrawnControl.h"
+#include "platform/Shell.h"
+#include "ui/OpenLink.h"
+
+#include <string>
+#include <string_view>
+
+class LinkLabel : public DrawnControl {
+public:
+    LinkLabel(std::string_view text, LinkSettings settings);
+
+    std::string text() const { return caption; }
+    const LinkSettings& settings() const { return link; }
+
+    // The shell that opens the address. Without one (the default) nothing is opened.
+    void setShell(shell::Shell* opener) { shell = opener; }
+
+    // Opens the address; true when a program was started for it. Leaves visited alone.
+    bool openLink(int showCommand);
+
+    bool isHovering() const { return hovering; }
+    bool isVisited() const { return visited; }
+    // The colour the text is drawn in now.
+    COLORREF textColour() const;
+
+    static constexpr COLORREF normalColour = RGB(0, 0, 255);
+    static constexpr COLORREF hoverColour = RGB(10, 36, 106);
+    static constexpr COLORREF visitedColour = RGB(128, 0, 0);
+
+protected:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void paint();
+    void mouseMoved(POINT at);
+    void leftPressed();
+    std::string shownText() const;
+
+    std::string caption;
+    LinkSettings link;
+    shell::Shell* shell = nullptr;
+    bool hovering = false;
+    bool visited = false;
+};

@@ -1,0 +1,246 @@
+#include "desk/win32/MainWindow.h"
+
+#include "ui/Texts.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT_PTR clockTimerId = 1;
+constexpr int programIconId = 1;
+constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+int screenDotsPerInch() {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : USER_DEFAULT_SCREEN_DPI;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+bool isHeld(int key) { return GetKeyState(key) < 0; }
+
+} // namespace
+
+MainWindow::MainWindow()
+    : qqNumberLabel(texts::qqNumberLabel, RGB(0, 0, 0)),
+      groupNumberLabel(texts::groupNumberLabel, RGB(0, 0, 0)),
+      avatarSaveDialog(startSaveDialogSettings(PictureKind::Avatar)),
+      groupIconSaveDialog(startSaveDialogSettings(PictureKind::GroupIcon)),
+      makerLink(texts::makerLink, makerPageLink()),
+      clockLabel(texts::clockLabel, RGB(255, 0, 0)),
+      versionLabel(texts::versionLabel, RGB(0, 136, 255)) {}
+
+MainWindow::~MainWindow() {
+    clockTimer.detach();
+    if (window) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        eventSink = nullptr;
+    }
+}
+
+POINT MainWindow::centredOrigin(SIZE screen) {
+    return {(screen.cx - outerSize.cx) / 2, (screen.cy - outerSize.cy) / 2};
+}
+
+RECT MainWindow::scaled(int left, int top, int width, int height) const {
+    const auto px = [this](int v) { return MulDiv(v, dotsPerInch, USER_DEFAULT_SCREEN_DPI); };
+    return {px(left), px(top), px(left) + px(width), px(top) + px(height)};
+}
+
+bool MainWindow::createNativeWindow() {
+    dotsPerInch = screenDotsPerInch();
+    const RECT outer = scaled(0, 0, outerSize.cx, outerSize.cy);
+    const POINT origin = centredOrigin({GetSystemMetrics(SM_CXSCREEN) - (outer.right - outerSize.cx),
+                                        GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outerSize.cy)});
+    if (!create(nullptr, {origin.x, origin.y, origin.x + outer.right, origin.y + outer.bottom},
+                windowStyle, 0, L"Tavimor"))
+        return false;
+    RECT made{};
+    GetWindowRect(window, &made);
+    if (made.right - made.left != outer.right || made.bottom - made.top != outer.bottom)
+        SetWindowPos(window, nullptr, origin.x, origin.y, outer.right, outer.bottom,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr),
+                                                    MAKEINTRESOURCEW(programIconId), IMAGE_ICON,
+                                                    16, 16, LR_SHARED));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    if (!createControls()) return false;
+    placePictures();
+    stackControls();
+    applyFont();
+    clockTimer.attach(window, clockTimerId);
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        ShowWindow(child, SW_SHOWNA);
+    ShowWindow(avatarPicture.handle(), SW_SHOWNA);
+    ShowWindow(groupIconPicture.handle(), SW_SHOWNA);
+    return true;
+}
+
+// Each control is made directly on the window, in the order of the layout.
+bool MainWindow::createControls() {
+    const HWND w = window;
+    constexpr DWORD button = BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER | WS_TABSTOP;
+    constexpr DWORD group = BS_GROUPBOX;
+    const DWORD drawn = WS_CHILD;
+    return viewAvatarButton.create(L"BUTTON", texts::viewButton, button, w, scaled(158, 10, 64, 24)) &&
+           qqNumberEdit.create(w, scaled(56, 10, 96, 24)) &&
+           qqNumberLabel.create(w, scaled(8, 11, 44, 24), drawn) &&
+           viewGroupIconButton.create(L"BUTTON", texts::viewButton, button, w, scaled(158, 42, 64, 24)) &&
+           groupNumberEdit.create(w, scaled(56, 42, 96, 24)) &&
+           groupNumberLabel.create(w, scaled(8, 43, 44, 24), drawn) &&
+           avatarFrame.create(L"BUTTON", texts::avatarFrame, group, w, scaled(23, 74, 88, 80)) &&
+           avatarPicture.create(w, scaled(8, 16, 72, 56)) &&
+           groupIconPicture.create(w, scaled(8, 16, 72, 56)) &&
+           groupIconFrame.create(L"BUTTON", texts::groupIconFrame, group, w, scaled(119, 74, 88, 80)) &&
+           saveAvatarButton.create(L"BUTTON", texts::saveAvatarButton, button, w, scaled(26, 164, 80, 24)) &&
+           saveGroupIconButton.create(L"BUTTON", texts::saveGroupIconButton, button, w,
+                                      scaled(123, 164, 80, 24)) &&
+           makerLink.create(w, scaled(0, 213, 114, 16), drawn) &&
+           clockLabel.create(w, scaled(4, 194, 221, 16), drawn) &&
+           versionLabel.create(w, scaled(129, 213, 84, 16), drawn);
+}
+
+// The picture boxes go into their group boxes, keeping their left and top.
+void MainWindow::placePictures() {
+    SetParent(avatarPicture.handle(), avatarFrame.handle());
+    SetParent(groupIconPicture.handle(), groupIconFrame.handle());
+    avatarPicture.setDotsPerInch(dotsPerInch);
+    groupIconPicture.setDotsPerInch(dotsPerInch);
+}
+
+// Front to back as the layout lists them; each picture box is in front of its frame.
+void MainWindow::stackControls() {
+    const std::array<HWND, 13> frontToBack{
+        versionLabel.handle(),     clockLabel.handle(),         makerLink.handle(),
+        saveGroupIconButton.handle(), saveAvatarButton.handle(), groupIconFrame.handle(),
+        avatarFrame.handle(),      groupNumberLabel.handle(),   groupNumberEdit.handle(),
+        viewGroupIconButton.handle(), qqNumberLabel.handle(),   qqNumberEdit.handle(),
+        viewAvatarButton.handle()};
+    for (auto control = frontToBack.rbegin(); control != frontToBack.rend(); ++control)
+        SetWindowPos(*control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// The default GUI font; at another resolution than 96 dots per inch, the same font scaled.
+void MainWindow::applyFont() {
+    auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (dotsPerInch != USER_DEFAULT_SCREEN_DPI) {
+        LOGFONTW description{};
+        GetObjectW(font, sizeof description, &description);
+        description.lfHeight = MulDiv(description.lfHeight, dotsPerInch, USER_DEFAULT_SCREEN_DPI);
+        scaledFont.reset(CreateFontIndirectW(&description));
+        if (scaledFont) font = scaledFont.get();
+    }
+    const auto setFont = [font](HWND control) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    };
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        setFont(child);
+}
+
+void MainWindow::show() {
+    ShowWindow(window, SW_SHOW);
+    SetFocus(viewAvatarButton.handle());
+}
+
+std::array<HWND, 6> MainWindow::focusCycle() const {
+    return {viewAvatarButton.handle(),   qqNumberEdit.handle(),     viewGroupIconButton.handle(),
+            groupNumberEdit.handle(),    saveAvatarButton.handle(), saveGroupIconButton.handle()};
+}
+
+bool MainWindow::handleWindowKey(const MSG& message) {
+    if (!window || message.message != WM_KEYDOWN) return false;
+    if (message.hwnd != window && !IsChild(window, message.hwnd)) return false;
+    if (isHeld(VK_CONTROL) || isHeld(VK_MENU)) return false;
+    if (message.wParam == VK_TAB) {
+        moveFocus(!isHeld(VK_SHIFT));
+        return true;
+    }
+    if (message.wParam == VK_ESCAPE && !isHeld(VK_SHIFT)) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+// To the next (or previous) control of the cycle that is visible and enabled.
+void MainWindow::moveFocus(bool forward) {
+    const std::array<HWND, 6> cycle = focusCycle();
+    const auto size = static_cast<int>(cycle.size());
+    const auto found = std::find(cycle.begin(), cycle.end(), GetFocus());
+    int at = found == cycle.end() ? (forward ? -1 : 0) : static_cast<int>(found - cycle.begin());
+    for (int step = 0; step < size; ++step) {
+        at = (at + (forward ? 1 : size - 1)) % size;
+        if (IsWindowVisible(cycle[static_cast<std::size_t>(at)]) &&
+            IsWindowEnabled(cycle[static_cast<std::size_t>(at)])) {
+            SetFocus(cycle[static_cast<std::size_t>(at)]);
+            return;
+        }
+    }
+}
+
+// The control that had the focus when the window was left gets it back.
+void MainWindow::activated(WPARAM state) {
+    if (LOWORD(state) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(window, focus)) rememberedFocus = focus;
+        return;
+    }
+    const bool remembered = rememberedFocus && IsWindow(rememberedFocus) && IsChild(window, rememberedFocus);
+    SetFocus(remembered ? rememberedFocus : viewAvatarButton.handle());
+}
+
+void MainWindow::clicked(HWND button) {
+    if (button == viewAvatarButton.handle()) report(WindowEvent::ViewAvatarClicked);
+    else if (button == viewGroupIconButton.handle()) report(WindowEvent::ViewGroupIconClicked);
+    else if (button == saveAvatarButton.handle()) report(WindowEvent::SaveAvatarClicked);
+    else if (button == saveGroupIconButton.handle()) report(WindowEvent::SaveGroupIconClicked);
+}
+
+// Edit boxes, group boxes and buttons: black on white.
+LRESULT MainWindow::controlColours(HDC dc) {
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+}
+
+void MainWindow::report(WindowEvent event) const {
+    if (eventSink) eventSink(event);
+}
+
+LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND: {
+        RECT client{};
+        GetClientRect(window, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        return 1;
+    }
+    case WM_NCHITTEST: {
+        // The background drags the window as its title bar does.
+        const LRESULT hit = DefWindowProcW(window, message, wParam, lParam);
+        return hit == HTCLIENT ? HTCAPTION : hit;
+    }
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED) clicked(reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam == clockTimer.timerId()) report(WindowEvent::ClockTick);
+        return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: return controlColours(reinterpret_cast<HDC>(wParam));
+    case WM_ACTIVATE: activated(wParam); return 0;
+    case WM_SETFOCUS: activated(WA_ACTIVE); return 0;
+    case WM_DESTROY:
+        report(WindowEvent::Destroying);
+        clockTimer.detach();
+        return 0;
+    case WM_NCDESTROY: {
+        const LRESULT result = DrawnControl::handleMessage(message, wParam, lParam);
+        report(WindowEvent::Gone);
+        return result;
+    }
+    default: return DrawnControl::handleMessage(message, wParam, lParam);
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// PictureBox: the control that holds a picture's bytes exactly as given and shows the
+// picture, placed by its display mode, over its background inside a one-pixel frame.
+// Presses go to the window beneath (a press on the box drags the window). An animated
+// GIF's worker hands its frames over and posts the box a message to draw the latest.
+#include "bytes/ByteBlock.h"
+#include "desk/win32/DrawnControl.h"
+#include "picture/BoxDecoders.h"
+#include "picture/animation/BoxAnimation.h"
+#include "picture/animation/ReadyPicture.h"
+#include "picture/decode/BoxSettings.h"
+#include "picture/decode/PictureFormat.h"
+
+#include <memory>
+
+class PictureBox : public DrawnControl {
+public:
+    PictureBox();
+    ~PictureBox() override;
+
+    // Creates the box, hidden, with its frame. False when it is refused.
+    bool create(HWND parent, const RECT& place);
+
+    // Keeps a copy of block, replaces whatever was shown, and repaints.
+    void setPicture(const ByteBlock& block);
+    // An exact copy of the bytes last given to setPicture (empty when none).
+    ByteBlock getPicture() const { return storedBytes; }
+
+    PictureFormat pictureFormat() const { return format; }
+    bool showsPicture() const { return shown != nullptr || animation != nullptr; }
+    bool isAnimating() const { return animation != nullptr; }
+
+    // Device pixels per 96 of a logical pixel: placement is worked out at the box's
+    // logical size and drawn at the device's.
+    void setDotsPerInch(int dpi) { dotsPerInch = dpi; }
+
+    // Replaces the decoders used from the next setPicture on.
+    void setDecoders(BoxDecoders replacement) { decoders = std::move(replacement); }
+
+protected:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void discardShown();
+    void decode();
+    void paint();
+    void paintInto(HDC dc, const RECT& client);
+    void drawShown(HDC dc, const RECT& client);
+
+    BoxSettings settings;
+    BoxDecoders decoders;
+    ByteBlock storedBytes;
+    PictureFormat format = PictureFormat::Unrecognised;
+    std::shared_ptr<const ReadyPicture> shown; // the still picture or the latest frame
+    std::unique_ptr<BoxAnimation> animation;
+    bool animationStarted = false;
+    int dotsPerInch = USER_DEFAULT_SCREEN_DPI;
+};

@@ -1,0 +1,100 @@
+// Builds the Windows MainWindow as the program does and prints what the tests compare:
+// each control's place in its parent's client area, its caption as code page 936 hex,
+// the window's outer size, the focus cycle walked with Tab and Shift+Tab through the
+// window's own key handling, and whether Esc closes it. One line per fact.
+#include "desk/win32/MainWindow.h"
+#include "desk/win32/WideText.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void printPlace(const char* name, HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    std::printf("place %s %ld %ld %ld %ld\n", name, r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void printCaption(const char* name, HWND control) {
+    wchar_t text[128]{};
+    GetWindowTextW(control, text, 128);
+    std::string hex;
+    for (unsigned char c : cp936FromWide(text).value_or("?")) {
+        char two[4];
+        std::snprintf(two, sizeof two, "%02X", c);
+        hex += two;
+    }
+    std::printf("caption %s %s\n", name, hex.c_str());
+}
+
+const char* focusName(MainWindow& w, HWND focus) {
+    const std::pair<const char*, HWND> names[] = {
+        {"viewAvatarButton", w.viewAvatarButton.handle()}, {"qqNumberEdit", w.qqNumberEdit.handle()},
+        {"viewGroupIconButton", w.viewGroupIconButton.handle()}, {"groupNumberEdit", w.groupNumberEdit.handle()},
+        {"saveAvatarButton", w.saveAvatarButton.handle()}, {"saveGroupIconButton", w.saveGroupIconButton.handle()}};
+    for (const auto& [name, handle] : names)
+        if (handle == focus) return name;
+    return "other";
+}
+
+void pressKey(MainWindow& w, WPARAM key, bool shift) {
+    BYTE state[256]{};
+    GetKeyboardState(state);
+    state[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(state);
+    const MSG message{GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
+    if (!w.handleWindowKey(message)) std::printf("key %u not taken\n", static_cast<unsigned>(key));
+}
+
+void pump() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+} // namespace
+
+int main() {
+    MainWindow w;
+    bool destroying = false;
+    bool gone = false;
+    w.setEventSink([&](WindowEvent event) {
+        destroying |= event == WindowEvent::Destroying;
+        gone |= event == WindowEvent::Gone;
+    });
+    if (!w.createNativeWindow()) return 1;
+    w.show();
+    pump();
+    RECT outer{};
+    GetWindowRect(w.handle(), &outer);
+    std::printf("outer %ld %ld\n", outer.right - outer.left, outer.bottom - outer.top);
+#define CONTROL(name) std::pair<const char*, HWND>{#name, w.name.handle()}
+    const std::pair<const char*, HWND> controls[] = {
+        CONTROL(qqNumberLabel), CONTROL(qqNumberEdit), CONTROL(viewAvatarButton),
+        CONTROL(groupNumberLabel), CONTROL(groupNumberEdit), CONTROL(viewGroupIconButton),
+        CONTROL(avatarFrame), CONTROL(avatarPicture), CONTROL(groupIconFrame),
+        CONTROL(groupIconPicture), CONTROL(saveAvatarButton), CONTROL(saveGroupIconButton),
+        CONTROL(clockLabel), CONTROL(makerLink), CONTROL(versionLabel)};
+#undef CONTROL
+    for (const auto& [name, handle] : controls) printPlace(name, handle);
+    for (const auto& [name, handle] : {controls[2], controls[5], controls[6], controls[8], controls[10], controls[11]})
+        printCaption(name, handle);
+    RECT picture{};
+    GetClientRect(w.avatarPicture.handle(), &picture);
+    std::printf("pictureclient %ld %ld\n", picture.right, picture.bottom);
+    std::printf("focus %s\n", focusName(w, GetFocus()));
+    for (int i = 0; i < 6; ++i) {
+        pressKey(w, VK_TAB, false);
+        std::printf("tab %s\n", focusName(w, GetFocus()));
+    }
+    pressKey(w, VK_TAB, true);
+    std::printf("shifttab %s\n", focusName(w, GetFocus()));
+    pressKey(w, VK_ESCAPE, false);
+    pump();
+    std::printf("esc destroying=%d gone=%d\n", destroying ? 1 : 0, gone ? 1 : 0);
+    return 0;
+}
