@@ -10,10 +10,11 @@
 // cut and written in place under its lock, as opening it for writing would: it keeps
 // its owner and permissions, and a failure part way leaves what was written.
 // What opening the target for writing would refuse is refused here: an empty path,
-// a folder, a file or folder the user may not write, a file another saver holds
-// locked. A symbolic link is written through to the file it names; an existing file
-// keeps its permissions. A device or pipe holds nothing that could be destroyed: it
-// is written in place.
+// a folder, a file the user may not write, a new file in a folder the user may not
+// write, a file another saver holds locked. A symbolic link is written through to the file it names, and the new
+// content is made beside that file, on its file system; an existing file keeps its
+// permissions, owner and group. A device or pipe holds nothing that could be
+// destroyed: it is written in place.
 #include "bytes/ByteBlock.h"
 #include "platform/Files.h"
 
