@@ -55,4 +55,12 @@ inline bool becomeNobody() {
            ::geteuid() == nobody;
 }
 
+// Whether this process may make files for nobody and become it: the superuser can,
+// the root of a user namespace that maps no other user cannot.
+inline bool canActAsNobody() {
+    if (::geteuid() != 0)
+        return false;
+    return inChild([] { return std::string(becomeNobody() ? "nobody" : "not"); }) == "nobody";
+}
+
 } // namespace savetest

@@ -27,6 +27,7 @@
 
 namespace fs = std::filesystem;
 using savetest::becomeNobody;
+using savetest::canActAsNobody;
 using savetest::inChild;
 using savetest::nobody;
 using standin::testing::TempFolder;
@@ -190,8 +191,8 @@ void PrintTo(const UserCase& row, std::ostream* out) {
 class AsAnOrdinaryUser : public testing::TestWithParam<UserCase> {};
 
 TEST_P(AsAnOrdinaryUser, SavesWhatTheUserMayWriteAndLeavesNothingElse) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to become the ordinary user nobody (65534)";
+    if (!canActAsNobody())
+        GTEST_SKIP() << "needs the superuser, to become the ordinary user nobody (65534)";
     const UserCase& row = GetParam();
     TempFolder scratch;
     ASSERT_EQ(::chmod(scratch.path.c_str(), 0755), 0);
@@ -240,8 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AsAnOrdinaryUser, testing::ValuesIn(userCases),
 // the link, from where a rename would cross file systems. The tmpfs is mounted in a
 // mount namespace of the child's own, which then becomes nobody and saves.
 TEST_F(WriteFile, ALinkOntoAnotherFileSystemIsReplacedOnThatFileSystem) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to mount a tmpfs and to become nobody (65534)";
+    if (!canActAsNobody())
+        GTEST_SKIP() << "needs the superuser, to mount a tmpfs and become nobody (65534)";
     const fs::path own = folder.path / "own";
     const fs::path other = folder.path / "tmpfs";
     ASSERT_EQ(::chmod(folder.path.c_str(), 0755), 0);
