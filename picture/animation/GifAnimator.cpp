@@ -29,16 +29,27 @@ GifAnimator::GifAnimator(ByteBlock data, const GifScreen& logicalScreen)
         static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height), white);
 }
 
+namespace {
+
+// Whether the animation starts again from the first block after this: the stream ended
+// as written, without its trailer, or at an extension it cannot read past.
+bool endsPass(GifStream::Result result) {
+    return result == GifStream::Result::Trailer || result == GifStream::Result::NoTrailer ||
+           result == GifStream::Result::UnknownExtension;
+}
+
+} // namespace
+
 bool GifAnimator::readNext() {
     GifStream::Result result = stream.next(image);
-    if (result == GifStream::Result::End) {
+    if (endsPass(result)) {
         if (imagesThisPass == 0)
             return false;
         stream.restart();
         imagesThisPass = 0;
         result = stream.next(image);
     }
-    if (result != GifStream::Result::Image)
+    if (!GifStream::gaveImage(result))
         return false;
     ++imagesThisPass;
     return true;
@@ -93,15 +104,18 @@ void GifAnimator::drawImage() {
     drawRows(area);
 }
 
+// Every drawn pixel is opaque: entries the colour table does not give are opaque black.
+// With the transparency flag set, the pixels whose colour is the transparent entry's
+// are left out. A transparent index beyond the table has no colour to compare, so only
+// its own pixels are left out: its entry becomes the one value no drawn pixel has (0),
+// and it is never drawn.
 void GifAnimator::drawRows(Area area) {
     std::array<std::uint32_t, 256> colour;
     for (std::size_t i = 0; i < colour.size(); ++i)
         colour[i] = opaque | image.colours.rgb[i];
     const bool transparent = image.control.transparent;
-    // A transparent index beyond the colour table has no colour to compare: only its
-    // own pixels are left out (no drawn pixel is ever 0, they are all opaque).
     const std::uint8_t index = image.control.transparentIndex;
-    if (index >= image.colours.count)
+    if (transparent && index >= image.colours.count)
         colour[index] = 0;
     const std::uint32_t hidden = colour[index];
     for (int y = 0; y < area.height; ++y) {

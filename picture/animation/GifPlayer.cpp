@@ -22,6 +22,7 @@ void GifPlayer::start(std::function<void()> ready) {
         return;
     frameReady = std::move(ready);
     worker = std::thread([this] { run(); });
+    ++liveWorkers;
 }
 
 void GifPlayer::requestStop() {
@@ -31,8 +32,10 @@ void GifPlayer::requestStop() {
 
 void GifPlayer::stop() {
     requestStop();
-    if (worker.joinable())
+    if (worker.joinable()) {
         worker.join();
+        --liveWorkers;
+    }
 }
 
 std::shared_ptr<const ReadyPicture> GifPlayer::currentFrame() {
@@ -49,21 +52,20 @@ std::optional<std::chrono::milliseconds> GifPlayer::step() {
         const std::lock_guard guard(busy);
         frame = std::move(ready);
     }
+    if (frameReady && !stopRequested)
+        frameReady();
     return animator->delay();
 }
 
-// Each round: note the time, draw the next image, present it, and wait until its
-// delay has passed since the noted time. A stop is noticed between the images and
-// at least every stopCheck while waiting.
+// Each round: note the time, draw and present the next image, and wait until its
+// delay has passed since the noted time, so the time drawing takes is part of the
+// delay. A stop is noticed between the images and at least every stopCheck while
+// waiting.
 void GifPlayer::run() {
     while (!stopRequested) {
         const AnimationClock::TimePoint noted = clock->now();
         const std::optional<std::chrono::milliseconds> delay = step();
-        if (!delay || stopRequested)
-            return;
-        if (frameReady)
-            frameReady();
-        if (!waitOut(noted + *delay))
+        if (!delay || !waitOut(noted + *delay))
             return;
     }
 }

@@ -31,14 +31,18 @@ public:
     // Asks the worker to stop without waiting for it (a stop() still has to join it).
     void requestStop();
 
-    // One step of the worker, without its wait: draws the next image onto the canvas
-    // and hands the canvas over as the current frame. Gives how long the image stays,
-    // or nothing when no further image can be shown. The worker alone calls it once
-    // started; before that (and with no worker at all) anyone may.
+    // One step of the worker, without its wait: draws the next image onto the canvas,
+    // hands the canvas over as the current frame and, once started and not asked to
+    // stop, calls frameReady. Gives how long the image stays, or nothing when no further
+    // image can be shown. The worker alone calls it once started; before that (and with
+    // no worker at all) anyone may.
     std::optional<std::chrono::milliseconds> step();
 
     // Checks for a stop this often while it waits out an image's delay.
     static constexpr std::chrono::milliseconds stopCheck{10};
+
+    // Workers of all players that were started and not yet joined by a stop.
+    static int workersRunning() { return liveWorkers; }
 
 private:
     void run();
@@ -51,4 +55,5 @@ private:
     std::mutex busy; // guards frame: the worker hands over, the paint takes
     std::shared_ptr<const ReadyPicture> frame;
     std::thread worker;
+    static inline std::atomic<int> liveWorkers{0};
 };

@@ -38,7 +38,7 @@ std::optional<GifOpening> openGif(ByteView bytes, bool animate) {
         return std::nullopt;
     GifStream stream(bytes, *screen);
     GifImage image;
-    if (stream.next(image) != GifStream::Result::Image)
+    if (!GifStream::gaveImage(stream.next(image)))
         return std::nullopt;
     GifOpening opening;
     opening.animated = animate && bytes.size() - stream.position() > 1;

@@ -116,12 +116,12 @@ void GifStream::restart() {
 }
 
 GifStream::Result GifStream::next(GifImage& image) {
-    if (cut)
+    if (cutInsideImage)
         return Result::Broken;
     while (at < bytes.size()) {
         const std::uint8_t introducer = bytes[at++];
         if (introducer == 0x3B || introducer == 0)
-            return Result::End;
+            return Result::Trailer;
         if (introducer == 0x2C)
             return readImage(image);
         if (introducer != 0x21)
@@ -136,10 +136,10 @@ GifStream::Result GifStream::next(GifImage& image) {
             if (!skipSubBlocks())
                 return Result::Broken;
         } else {
-            return Result::End;
+            return Result::UnknownExtension;
         }
     }
-    return Result::End; // the bytes end between blocks: a stream without its trailer
+    return Result::NoTrailer;
 }
 
 bool GifStream::skipSubBlocks() {
@@ -210,7 +210,7 @@ GifStream::Result GifStream::readImage(GifImage& image) {
         return Result::Broken;
     const int minimumCodeSize = bytes[at++];
     const bool complete = joinSubBlocks();
-    cut = !complete;
+    cutInsideImage = !complete;
 
     // Rows past the screen's height never show, whatever the image's offset;
     // interlaced ones come mixed in with the others, so all are kept.
@@ -222,5 +222,7 @@ GifStream::Result GifStream::readImage(GifImage& image) {
         image.decoded = decodeLzw(ByteView(joined).first(joined.size() - lzwSlack), minimumCodeSize,
                                   image.pixels.data(), *capacity);
     }
-    return complete || image.decoded > 0 ? Result::Image : Result::Broken;
+    if (complete)
+        return Result::Image;
+    return image.decoded > 0 ? Result::CutImage : Result::Broken;
 }

@@ -57,12 +57,23 @@ struct GifImage {
 
 class GifStream {
 public:
+    // What next() read up to. Image and CutImage give an image; the three after them
+    // end the stream where it can be read again from the start; Broken cannot be read on.
     enum class Result {
-        Image,  // an image was read (its data may have ended early: see GifImage::decoded)
-        End,    // the trailer (0x3B), a 0 byte, an extension label we do not know, or
-                // the bytes ending between blocks (no trailer)
-        Broken, // the bytes end inside a block, or an unknown block introducer
+        Image,            // an image, its data whole (though it may decode fewer pixels
+                          // than the image has: see GifImage::decoded)
+        CutImage,         // an image whose data the bytes end inside, decoded as far as
+                          // it goes: nothing follows, every later call gives Broken
+        Trailer,          // the trailer (0x3B), or a 0 byte where a block would start
+        NoTrailer,        // the bytes end between blocks: a stream written without its trailer
+        UnknownExtension, // an extension label we do not know: nothing after it is read
+        Broken,           // the bytes end inside a block (or ended inside an image's data
+                          // before), or a block introducer we do not know
     };
+
+    static bool gaveImage(Result result) {
+        return result == Result::Image || result == Result::CutImage;
+    }
 
     GifStream(ByteView bytes, const GifScreen& screen);
 
@@ -87,6 +98,6 @@ private:
     GifScreen screen;
     std::size_t at;
     GifControl control;
-    bool cut = false;                 // the bytes ended inside an image's data: nothing follows
+    bool cutInsideImage = false;      // CutImage was given: every later call gives Broken
     std::vector<std::uint8_t> joined; // the current image's LZW codes, plus slack
 };

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -91,17 +93,46 @@ TEST(GifAnimator, TransparentColourLetsTheCanvasShowThrough) {
     EXPECT_EQ(canvasAt(animator->canvas(), 1, 0), ramp(7));
 }
 
-TEST(GifAnimator, ATransparentIndexBeyondTheTableLeavesOutOnlyItsOwnPixels) {
-    GifFrameSpec holes = frameOf(4, 1, [](int x, int) { return x == 3 ? 9 : x; });
-    holes.transparent = true;
-    holes.transparentIndex = 9;
+struct TransparencyCase {
+    std::string name;
+    bool flag;
+    std::uint8_t index;
+    std::vector<std::uint32_t> expected; // the row once drawn over ramp(7)
+};
+
+class GifTransparentIndex : public testing::TestWithParam<TransparencyCase> {};
+
+// Pixels of indices 0..4 and 9 over a table of four entries (4 and 9 lie beyond it and
+// read as black). Whatever the index and flag, every canvas pixel stays opaque.
+TEST_P(GifTransparentIndex, LeavesOutOnlyWhatItNamesAndKeepsTheCanvasOpaque) {
+    const std::vector<std::uint8_t> indices = {0, 1, 2, 3, 4, 9};
+    GifFrameSpec holes = frameOf(6, 1, [&](int x, int) { return indices[static_cast<std::size_t>(x)]; });
+    holes.transparent = GetParam().flag;
+    holes.transparentIndex = GetParam().index;
     holes.localColours = {{0, 0, 0}, {1, 2, 3}, {0, 0, 0}, {4, 5, 6}};
-    const auto animator = animatorOf(gifOf(4, 1, {solidFrame(4, 1, 7), holes}));
+    const auto animator = animatorOf(gifOf(6, 1, {solidFrame(6, 1, 7), holes}));
     ASSERT_TRUE(play(*animator, 2));
-    const std::vector<std::uint32_t> expected = {0, 0x010203, 0, ramp(7)};
-    for (int x = 0; x < 4; ++x)
-        EXPECT_EQ(canvasAt(animator->canvas(), x, 0), expected[static_cast<std::size_t>(x)]) << x;
+    for (int x = 0; x < 6; ++x) {
+        EXPECT_EQ(canvasAt(animator->canvas(), x, 0),
+                  GetParam().expected[static_cast<std::size_t>(x)])
+            << x;
+        EXPECT_EQ(animator->canvas().argb[static_cast<std::size_t>(x)] >> 24, 0xFFu) << x;
+    }
 }
+
+const std::uint32_t under = ramp(7);
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, GifTransparentIndex,
+    testing::Values(
+        TransparencyCase{"flagOffIndexAtTableSize", false, 4, {0, 0x010203, 0, 0x040506, 0, 0}},
+        TransparencyCase{"flagOffIndexBeyondTable", false, 9, {0, 0x010203, 0, 0x040506, 0, 0}},
+        TransparencyCase{"flagOnLastEntry", true, 3, {0, 0x010203, 0, under, 0, 0}},
+        TransparencyCase{"flagOnIndexAtTableSize", true, 4, {0, 0x010203, 0, 0x040506, under, 0}},
+        TransparencyCase{"flagOnIndexBeyondTable", true, 9, {0, 0x010203, 0, 0x040506, 0, under}},
+        // By colour: the black entries, and the black the missing ones read as.
+        TransparencyCase{"flagOnBlackEntry", true, 0, {under, 0x010203, under, 0x040506, under, under}}),
+    CaseName());
 
 TEST(GifAnimator, ImagesAtOffsetsAreClippedToTheScreen) {
     GifFrameSpec offScreen = at(solidFrame(5, 5, 3), 60000, 0);
@@ -133,14 +164,19 @@ TEST(GifAnimator, LoopsFromTheFirstBlockWithoutClearingTheCanvas) {
     EXPECT_TRUE(play(*animator, 101));
 }
 
-TEST(GifAnimator, DelayZeroLastsFiftyMilliseconds) {
-    GifFrameSpec seven = solidFrame(1, 1, 1);
-    seven.delay = 7;
-    const auto animator = animatorOf(gifOf(1, 1, {solidFrame(1, 1, 1), seven}));
-    ASSERT_TRUE(play(*animator, 1));
-    EXPECT_EQ(animator->delay(), std::chrono::milliseconds(50));
-    ASSERT_TRUE(play(*animator, 1));
-    EXPECT_EQ(animator->delay(), std::chrono::milliseconds(70));
+TEST(GifAnimator, ADelayLastsTenMillisecondsAHundredthAndZeroFifty) {
+    const std::vector<std::pair<int, int>> delays = {{0, 50}, {1, 10}, {2, 20}, {7, 70}, {65535, 655350}};
+    std::vector<GifFrameSpec> frames;
+    for (const auto& [hundredths, ms] : delays) {
+        GifFrameSpec f = solidFrame(1, 1, 1);
+        f.delay = hundredths;
+        frames.push_back(f);
+    }
+    const auto animator = animatorOf(gifOf(1, 1, frames));
+    for (const auto& [hundredths, ms] : delays) {
+        ASSERT_TRUE(play(*animator, 1));
+        EXPECT_EQ(animator->delay(), std::chrono::milliseconds(ms)) << hundredths;
+    }
 }
 
 TEST(GifAnimator, ThousandsOfTinyFramesPlayAndLoop) {

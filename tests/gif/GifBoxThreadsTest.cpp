@@ -1,7 +1,9 @@
 // The GIF player's worker against a real picture box (offscreen Qt), many times over:
 // an animation replaced by a JPEG, and a box destroyed while it animates. Built under
-// ThreadSanitizer by the test command: no race, no deadlock, no worker left behind.
+// ThreadSanitizer by the test command: no race, no deadlock, no worker left behind
+// (the player counts its workers that were started and not yet joined).
 #include "picture/PictureBox.h"
+#include "picture/animation/GifPlayer.h"
 #include "tests/gif/CountedAnimation.h"
 #include "tests/fixtures/PictureWriters.h"
 #include "tests/gif/GifChecks.h"
@@ -11,22 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <dirent.h>
 #include <memory>
-#include <thread>
 
 namespace {
-
-int threadsInProcess() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (const dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.')
-                ++count;
-        closedir(dir);
-    }
-    return count;
-}
 
 ByteBlock animatedGif() {
     std::vector<GifFrameSpec> frames;
@@ -54,12 +43,6 @@ template <typename Done> bool processEventsUntil(Done done) {
 
 class GifBoxThreads : public testing::Test {
 protected:
-    // ThreadSanitizer starts a thread of its own at the first thread the program starts:
-    // one started and joined here keeps it out of the counts below.
-    static void SetUpTestSuite() {
-        std::thread([] {}).join();
-    }
-
     std::atomic<int> frames{0};
     const ByteBlock gif = animatedGif();
     const ByteBlock jpeg = writeJpeg(patternImage(40, 30), 80, false);
@@ -85,14 +68,16 @@ protected:
 
 } // namespace
 
+// The player's own workers are counted (not the process's threads: the toolkit starts
+// threads of its own whenever it likes).
 TEST_F(GifBoxThreads, ReplacingByAJpegStopsTheWorkerFirst) {
-    const int before = threadsInProcess();
+    ASSERT_EQ(GifPlayer::workersRunning(), 0);
     for (int round = 0; round < 25; ++round) {
         auto box = animatingBox();
         ASSERT_TRUE(processEventsUntil([&] { return frames >= 3; }));
-        EXPECT_EQ(threadsInProcess(), before + 1);
+        EXPECT_EQ(GifPlayer::workersRunning(), 1);
         box->setPicture(jpeg);
-        EXPECT_EQ(threadsInProcess(), before); // the worker was joined
+        EXPECT_EQ(GifPlayer::workersRunning(), 0); // the worker was joined
         EXPECT_EQ(box->pictureFormat(), PictureFormat::Jpeg);
         EXPECT_TRUE(box->showsPicture());
         const int shown = frames;
@@ -102,12 +87,13 @@ TEST_F(GifBoxThreads, ReplacingByAJpegStopsTheWorkerFirst) {
 }
 
 TEST_F(GifBoxThreads, DestroyingAnAnimatingBoxStopsItsWorker) {
-    const int before = threadsInProcess();
+    ASSERT_EQ(GifPlayer::workersRunning(), 0);
     for (int round = 0; round < 25; ++round) {
         auto box = animatingBox();
         ASSERT_TRUE(processEventsUntil([&] { return frames >= 1 + round % 3; }));
+        EXPECT_EQ(GifPlayer::workersRunning(), 1);
         box.reset();
-        EXPECT_EQ(threadsInProcess(), before);
+        EXPECT_EQ(GifPlayer::workersRunning(), 0);
         QCoreApplication::processEvents(); // repaints queued for the gone box are dropped
     }
 }

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <future>
+#include <string>
 #include <utility>
 
 namespace {
@@ -16,7 +18,8 @@ namespace {
 using namespace std::chrono_literals;
 using TimePoint = AnimationClock::TimePoint;
 
-// Time moves only when the worker waits: each wait ends exactly at its deadline.
+// Time moves when the worker waits (each wait ends exactly at its deadline) and where a
+// test moves it, as while a frame is handed over.
 // onWait runs on the worker's thread after every wait; the test reads what was
 // recorded only after stop() has joined the worker.
 class StandInClock final : public AnimationClock {
@@ -32,7 +35,7 @@ public:
     void interrupt() override { interrupted = true; }
 
     TimePoint time{};
-    bool interrupted = false;
+    std::atomic<bool> interrupted{false}; // a stop may come from the test's thread
     std::vector<std::pair<TimePoint, TimePoint>> waits;
     std::function<void(TimePoint)> onWait;
 };
@@ -47,8 +50,10 @@ struct Played {
 };
 
 // Plays gif on a stand-in clock until `until` says stop (asked after each wait, on the
-// worker's thread), then waits for that moment before joining the worker.
-Played playUntil(const ByteBlock& gif, const std::function<bool(TimePoint, int frames)>& until) {
+// worker's thread), then waits for that moment before joining the worker. Each step
+// takes `drawing` of stand-in time: the clock moves on as the frame is handed over.
+Played playUntil(const ByteBlock& gif, const std::function<bool(TimePoint, int frames)>& until,
+                 std::chrono::milliseconds drawing = 0ms) {
     auto clock = std::make_unique<StandInClock>();
     StandInClock& c = *clock;
     auto player = GifPlayer::open(gif, std::move(clock));
@@ -63,7 +68,10 @@ Played playUntil(const ByteBlock& gif, const std::function<bool(TimePoint, int f
         player->requestStop();
         stopped.set_value();
     };
-    player->start([&] { played.presented.push_back(sinceStart(c.time)); });
+    player->start([&] {
+        played.presented.push_back(sinceStart(c.time));
+        c.time += drawing;
+    });
     stopped.get_future().wait();
     player->stop();
     played.waits = c.waits;
@@ -75,17 +83,37 @@ GifFrameSpec withDelay(GifFrameSpec frame, int delay) {
     return frame;
 }
 
-TEST(GifPlayer, PresentsEachImageAfterTheLastOnesDelayAndLoops) {
-    const ByteBlock gif = writeGif(
-        gifOf(2, 2, {withDelay(solidFrame(2, 2, 1), 0), withDelay(solidFrame(2, 2, 2), 7)}));
-    const Played played = playUntil(gif, [](TimePoint, int frames) { return frames == 5; });
-    const std::vector<std::chrono::milliseconds> expected = {0ms, 50ms, 120ms, 170ms, 240ms};
-    EXPECT_EQ(played.presented, expected);
+struct PacingCase {
+    std::string name;
+    std::chrono::milliseconds drawing; // stand-in time each step takes
+    std::vector<std::chrono::milliseconds> presented;
+};
+
+class GifPlayerPacing : public testing::TestWithParam<PacingCase> {};
+
+// Delays 0 (50 ms), 1 (10 ms) and 7 (70 ms), looping. Each delay runs from the time
+// noted before the image was drawn; an image that took longer to draw than its delay
+// is followed at once.
+TEST_P(GifPlayerPacing, PresentsEachImageTheLastOnesDelayAfterItsDrawingBeganAndLoops) {
+    const ByteBlock gif =
+        writeGif(gifOf(2, 2, {withDelay(solidFrame(2, 2, 1), 0), withDelay(solidFrame(2, 2, 2), 1),
+                              withDelay(solidFrame(2, 2, 3), 7)}));
+    const Played played =
+        playUntil(gif, [](TimePoint, int frames) { return frames == 6; }, GetParam().drawing);
+    EXPECT_EQ(played.presented, GetParam().presented);
     for (const auto& [from, to] : played.waits) {
         EXPECT_GT(to, from);
         EXPECT_LE(to - from, GifPlayer::stopCheck);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, GifPlayerPacing,
+    testing::Values(PacingCase{"instantDrawing", 0ms, {0ms, 50ms, 60ms, 130ms, 180ms, 190ms}},
+                    PacingCase{"drawingWithinTheDelays", 4ms, {0ms, 50ms, 60ms, 130ms, 180ms, 190ms}},
+                    PacingCase{"drawingPastATenMillisecondDelay", 12ms,
+                               {0ms, 50ms, 62ms, 132ms, 182ms, 194ms}}),
+    CaseName());
 
 TEST(GifPlayer, NoticesAStopWithinOneWaitingStep) {
     const ByteBlock gif = writeGif(
@@ -136,7 +164,32 @@ TEST(GifPlayer, StopWithoutStartAndTwiceIsHarmless) {
     player->stop();
     player->stop();
     player->start([] { FAIL() << "a stopped player never starts"; });
+    EXPECT_EQ(GifPlayer::workersRunning(), 0);
     player->stop();
+}
+
+TEST(GifPlayer, CountsItsWorkerFromStartUntilAStopHasJoinedIt) {
+    auto clock = std::make_unique<StandInClock>();
+    StandInClock& c = *clock;
+    auto player =
+        GifPlayer::open(writeGif(gifOf(1, 1, {solidFrame(1, 1, 1), solidFrame(1, 1, 2)})), std::move(clock));
+    ASSERT_TRUE(player);
+    std::promise<void> waiting;
+    bool told = false;
+    c.onWait = [&](TimePoint) {
+        if (!std::exchange(told, true))
+            waiting.set_value();
+    };
+    EXPECT_EQ(GifPlayer::workersRunning(), 0);
+    player->start([] {});
+    waiting.get_future().wait();
+    EXPECT_EQ(GifPlayer::workersRunning(), 1);
+    player->requestStop();
+    EXPECT_EQ(GifPlayer::workersRunning(), 1); // asked, not yet joined
+    player->stop();
+    EXPECT_EQ(GifPlayer::workersRunning(), 0);
+    player.reset();
+    EXPECT_EQ(GifPlayer::workersRunning(), 0);
 }
 
 TEST(LoadGif, OneImageIsStillAndSeveralPlay) {

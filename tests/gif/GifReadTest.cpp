@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -227,32 +228,60 @@ TEST(GifStream, ControlValuesHoldUntilTheNextButDisposalOnlyForOneImage) {
     ASSERT_EQ(stream.next(image), GifStream::Result::Image);
     EXPECT_FALSE(image.control.transparent);
     EXPECT_EQ(image.control.delay, 9);
-    EXPECT_EQ(stream.next(image), GifStream::Result::End);
+    EXPECT_EQ(stream.next(image), GifStream::Result::Trailer);
 }
 
-TEST(GifStream, AnUnknownExtensionLabelEndsTheStream) {
+struct StreamEndCase {
+    std::string name;
+    std::vector<std::uint8_t> after; // the bytes after one whole image
+    GifStream::Result result;
+};
+
+class GifStreamEnd : public testing::TestWithParam<StreamEndCase> {};
+
+TEST_P(GifStreamEnd, NamesWhatFollowsAnImage) {
     ByteBlock gif = gifScreen(2, 2, rampColours(4));
     appendGifImage(gif, solidFrame(2, 2, 1));
-    gif.insert(gif.end(), {0x21, 0x02, 1, 0, 0}); // a label no reader knows
-    appendGifImage(gif, solidFrame(2, 2, 2));
-    gif.push_back(0x3B);
+    gif.insert(gif.end(), GetParam().after.begin(), GetParam().after.end());
     const auto screen = readGifScreen(gif);
+    ASSERT_TRUE(screen);
     GifStream stream(gif, *screen);
     GifImage image;
-    EXPECT_EQ(stream.next(image), GifStream::Result::Image);
-    EXPECT_EQ(stream.next(image), GifStream::Result::End);
+    ASSERT_EQ(stream.next(image), GifStream::Result::Image);
+    EXPECT_EQ(stream.next(image), GetParam().result);
 }
 
-TEST(GifStream, CutSubBlocksKeepWhatWasDecodedThenBreak) {
+using R = GifStream::Result;
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, GifStreamEnd,
+    testing::Values(StreamEndCase{"trailer", {0x3B, 0x2C}, R::Trailer},
+                    StreamEndCase{"zeroByte", {0x00, 0x2C}, R::Trailer},
+                    StreamEndCase{"noTrailer", {}, R::NoTrailer},
+                    StreamEndCase{"noTrailerAfterAComment", {0x21, 0xFE, 1, 'x', 0}, R::NoTrailer},
+                    // Nothing after a label no reader knows is read, not even an image.
+                    StreamEndCase{"unknownExtension", {0x21, 0x02, 1, 0, 0, 0x2C}, R::UnknownExtension},
+                    StreamEndCase{"unknownIntroducer", {0x99}, R::Broken},
+                    StreamEndCase{"extensionWithoutLabel", {0x21}, R::Broken},
+                    StreamEndCase{"cutComment", {0x21, 0xFE, 5, 'a', 'b'}, R::Broken},
+                    StreamEndCase{"cutDescriptor", {0x2C, 0, 0, 0, 0, 2, 0, 2}, R::Broken},
+                    StreamEndCase{"imageWithoutCodeSize", {0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0}, R::Broken},
+                    // Data cut before a single pixel was decoded.
+                    StreamEndCase{"imageDataCutAtOnce", {0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0, 2}, R::Broken}),
+    CaseName());
+
+TEST(GifStream, CutSubBlocksKeepWhatWasDecodedThenBreakForGood) {
     ByteBlock gif = gifScreen(50, 40, rampColours(16));
     appendGifImage(gif, frameOf(50, 40, [](int x, int y) { return (x * 7 + y) % 16; }));
     gif.resize(gif.size() - 40);
     const auto screen = readGifScreen(gif);
     GifStream stream(gif, *screen);
     GifImage image;
-    ASSERT_EQ(stream.next(image), GifStream::Result::Image);
+    ASSERT_EQ(stream.next(image), GifStream::Result::CutImage);
     EXPECT_GT(image.decoded, 0u);
     EXPECT_LT(image.decoded, 2000u);
+    EXPECT_EQ(stream.next(image), GifStream::Result::Broken);
+    stream.restart();
     EXPECT_EQ(stream.next(image), GifStream::Result::Broken);
 }
 
