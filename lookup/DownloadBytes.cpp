@@ -113,17 +113,12 @@ std::uint32_t readSizeFor(std::optional<std::int64_t> declared) {
     return static_cast<std::uint32_t>(*declared + 1);
 }
 
-// Reads the body into body, each read going straight into the space at its end.
-// A read that fails after part of the body keeps that part. False when the body
-// grows past largestBody.
+// Reads the body into body, each read appended straight to its end. A read that fails
+// after part of the body keeps that part. False when the body grows past largestBody.
 bool gatherBody(InternetApi& api, Handle request, std::uint32_t readSize, ByteBlock& body) {
     while (true) {
-        const std::size_t before = body.size();
-        body.resize(before + readSize);
         std::uint32_t count = 0;
-        const bool ok = api.readFile(request, body.data() + before, readSize, count);
-        body.resize(before + (ok ? std::min(count, readSize) : 0));
-        if (!ok || count == 0)
+        if (!api.readFileAppending(request, body, readSize, count) || count == 0)
             return true;
         if (body.size() > largestBody)
             return false;

@@ -3,6 +3,9 @@
 // what the Windows internet client's call of the same purpose does, with the same
 // buffers, limits and flags; handles are small numbers naming objects the layer owns.
 // Texts are code page 936 bytes and pass through unchanged.
+#include "bytes/ByteBlock.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -116,6 +119,17 @@ public:
     // every byte that did arrive was handed out).
     virtual bool readFile(Handle request, void* buffer, std::uint32_t toRead,
                           std::uint32_t& bytesRead) = 0;
+
+    // readFile into the end of body, which grows by bytesRead. A layer that can put the
+    // bytes straight at the end overrides it, saving the zeros and the copy of this one.
+    virtual bool readFileAppending(Handle request, ByteBlock& body, std::uint32_t toRead,
+                                   std::uint32_t& bytesRead) {
+        const std::size_t before = body.size();
+        body.resize(before + toRead);
+        const bool ok = readFile(request, body.data() + before, toRead, bytesRead);
+        body.resize(before + (ok ? std::min(bytesRead, toRead) : 0));
+        return ok;
+    }
 
     virtual bool closeHandle(Handle handle) = 0;
 };

@@ -304,6 +304,19 @@ bool CurlInternet::readFile(Handle handle, void* buffer, std::uint32_t toRead,
     return ok;
 }
 
+bool CurlInternet::readFileAppending(Handle handle, ByteBlock& body, std::uint32_t toRead,
+                                     std::uint32_t& bytesRead) {
+    bytesRead = 0;
+    Object* object = find(handle);
+    auto* request = object ? std::get_if<RequestObject>(&object->content) : nullptr;
+    if (request == nullptr || !request->transfer)
+        return false;
+    std::size_t count = 0;
+    const bool ok = request->transfer->readAppending(body, toRead, count);
+    bytesRead = static_cast<std::uint32_t>(count);
+    return ok;
+}
+
 bool CurlInternet::closeHandle(Handle handle) { return objects.erase(handle.value) != 0; }
 
 }  // namespace internet

@@ -55,6 +55,8 @@ public:
     bool queryContentLength(Handle request, char* buffer, std::uint32_t& length) override;
     bool readFile(Handle request, void* buffer, std::uint32_t toRead,
                   std::uint32_t& bytesRead) override;
+    bool readFileAppending(Handle request, ByteBlock& body, std::uint32_t toRead,
+                           std::uint32_t& bytesRead) override;
     bool closeHandle(Handle handle) override;
 
     struct Object;  // what a handle names (InternetCurl.cpp)

@@ -114,7 +114,7 @@ bool Transfer::start() {
     if (curl().multiAddHandle(multi, easy) != CURLM_OK)
         return false;
     added = true;
-    pending.reserve(CURL_MAX_WRITE_SIZE);
+    pending.reserve(bufferBytes);
     while (true) {
         pump();
         if (headersDone || done)
@@ -125,38 +125,55 @@ bool Transfer::start() {
 }
 
 bool Transfer::read(std::uint8_t* buffer, std::size_t toRead, std::size_t& bytesRead) {
+    return fill(Destination{.buffer = buffer, .room = toRead}, bytesRead);
+}
+
+bool Transfer::readAppending(ByteBlock& body, std::size_t toRead, std::size_t& bytesRead) {
+    // The room is made here, growing as a vector grows, so that appending inside
+    // libcurl's callbacks never allocates (nor throws through them).
+    const std::size_t needed = body.size() + toRead;
+    if (body.capacity() < needed)
+        body.reserve(std::max(needed, body.capacity() * 2));
+    return fill(Destination{.body = &body, .room = toRead}, bytesRead);
+}
+
+void Transfer::Destination::put(const std::uint8_t* bytes, std::size_t count) {
+    if (body != nullptr)
+        body->insert(body->end(), bytes, bytes + count);
+    else
+        std::memcpy(buffer + filled, bytes, count);
+    filled += count;
+}
+
+bool Transfer::fill(Destination target, std::size_t& bytesRead) {
     bytesRead = 0;
     if (!headersDone)
         return false;
-    destination = buffer;
-    destinationRoom = toRead;
-    destinationFilled = takePending(buffer, toRead);
+    destination = target;
+    takePending();
     resumeIfPaused();
-    while (destinationFilled < destinationRoom && !done) {
+    while (destination->left() > 0 && !done) {
         pump();
-        if (destinationFilled >= destinationRoom || done)
+        if (destination->left() == 0 || done)
             break;
         waitForData();
     }
-    bytesRead = destinationFilled;
-    destination = nullptr;
-    destinationRoom = 0;
-    destinationFilled = 0;
+    bytesRead = destination->filled;
+    destination.reset();
     if (bytesRead > 0)
         return true;
     return done && result == CURLE_OK;
 }
 
-std::size_t Transfer::takePending(std::uint8_t* buffer, std::size_t room) {
-    const std::size_t count = std::min(room, pending.size() - pendingOffset);
+void Transfer::takePending() {
+    const std::size_t count = std::min(destination->left(), pending.size() - pendingOffset);
     if (count > 0)
-        std::memcpy(buffer, pending.data() + pendingOffset, count);
+        destination->put(pending.data() + pendingOffset, count);
     pendingOffset += count;
     if (pendingOffset == pending.size()) {
         pending.clear();
         pendingOffset = 0;
     }
-    return count;
 }
 
 void Transfer::resumeIfPaused() {
@@ -242,7 +259,10 @@ std::size_t Transfer::takeHeader(const char* data, std::size_t size) {
 }
 
 std::size_t Transfer::takeBody(const char* data, std::size_t size) {
-    if (!pending.empty()) {
+    // Bytes already waiting go first: while there are any, the chunk queues behind them.
+    const bool direct = destination && pending.empty();
+    const std::size_t room = direct ? destination->left() : 0;
+    if (size > room && pending.size() + (size - room) > bufferBytes) {
         paused = true;  // this chunk is not taken: libcurl hands it over again on resume
         return CURL_WRITEFUNC_PAUSE;
     }
@@ -253,14 +273,11 @@ std::size_t Transfer::takeBody(const char* data, std::size_t size) {
         bodyEnded = received + size == *bodyLimit;
     }
     received += size;
-    std::size_t direct = 0;
-    if (destination != nullptr) {
-        direct = std::min(size, destinationRoom - destinationFilled);
-        std::memcpy(destination + destinationFilled, data, direct);
-        destinationFilled += direct;
-    }
-    if (direct < size)
-        pending.assign(data + direct, data + size);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+    const std::size_t fitting = std::min(size, room);
+    if (fitting > 0)
+        destination->put(bytes, fitting);
+    pending.insert(pending.end(), bytes + fitting, bytes + size);
     return offered;
 }
 

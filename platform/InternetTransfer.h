@@ -1,9 +1,12 @@
 #pragma once
 // One HTTP exchange of the internet layer as a streaming libcurl transfer: start()
 // returns once the response headers are in, read() then hands out the body as it
-// arrives. A multi handle drives the easy handle from the caller's thread; when the
-// caller is not reading, the transfer pauses after one chunk, so at most one chunk
-// (bufferBytes) is ever held besides the caller's own buffer.
+// arrives. A multi handle drives the easy handle from the caller's thread, and only
+// while the caller's buffer has room. What one receive brings beyond that room waits
+// in a spill buffer of at most one receive (bufferBytes); only a chunk that would not
+// fit there pauses the transfer, so at most one receive is ever held besides the
+// caller's own buffer, and a steady download never pays for a pause.
+#include "bytes/ByteBlock.h"
 #include "platform/CurlLibrary.h"
 
 #include <chrono>
@@ -52,6 +55,8 @@ public:
     const std::optional<std::string>& location() const { return locationText; }
     // Fills buffer until toRead bytes or the end of the body; see InternetApi::readFile.
     bool read(std::uint8_t* buffer, std::size_t toRead, std::size_t& bytesRead);
+    // The same, appending to body: each chunk is copied once, straight to its end.
+    bool readAppending(ByteBlock& body, std::size_t toRead, std::size_t& bytesRead);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -66,7 +71,18 @@ private:
     void waitForData();
     void finishWith(CURLcode code);
     bool receiveTimedOut(Clock::time_point now);
-    std::size_t takePending(std::uint8_t* buffer, std::size_t room);
+    // Where read() puts the body: a caller's buffer, or the end of a caller's block.
+    struct Destination {
+        std::uint8_t* buffer = nullptr;
+        ByteBlock* body = nullptr;
+        std::size_t room = 0;
+        std::size_t filled = 0;
+        std::size_t left() const { return room - filled; }
+        void put(const std::uint8_t* bytes, std::size_t count);
+    };
+
+    bool fill(Destination target, std::size_t& bytesRead);
+    void takePending();
     void resumeIfPaused();
 
     TransferSettings settings;
@@ -90,11 +106,9 @@ private:
     std::uint64_t received = 0;
     bool bodyEnded = false;
 
-    // Where the body goes while read() runs, and what did not fit there.
-    std::uint8_t* destination = nullptr;
-    std::size_t destinationRoom = 0;
-    std::size_t destinationFilled = 0;
-    std::vector<std::uint8_t> pending;
+    // Where the body goes while read() runs (none between reads), and what did not fit.
+    std::optional<Destination> destination;
+    std::vector<std::uint8_t> pending;  // capacity bufferBytes, never more
     std::size_t pendingOffset = 0;
     bool paused = false;
 

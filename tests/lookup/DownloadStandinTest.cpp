@@ -85,12 +85,16 @@ TEST_F(DownloadFromStandin, ReadSizeComesFromContentLengthAndTheWholeBodyArrives
     const ByteBlock exact = patternBytes(102400, 2);
     const ByteBlock large = patternBytes(250000, 3);
     const ByteBlock unsized = patternBytes(30000, 4);
+    // Many receives, each larger than a read: what a read leaves waits for the next.
+    const ByteBlock unsizedLong = patternBytes(1500000, 5);
     const Case cases[] = {
         // A short body arrives in one read, then the read that marks the end.
         {"5000", Reply::withBody(small), 5001, small, 2},
         {"102400", Reply::withBody(exact), 102400, exact},
         {"250000", Reply::withBody(large), 102400, large},
         {"absent", Reply::misbehaving(Misbehaviour::NoContentLength, unsized), 10240, unsized},
+        {"absent, long body", Reply::misbehaving(Misbehaviour::NoContentLength, unsizedLong), 10240,
+         unsizedLong},
         {"abc", Reply::withBody(unsized, "abc"), 10240, unsized},
         {"-5", Reply::withBody(unsized, "-5"), 10240, unsized},
         {"shorter than the body", Reply::withBody(unsized, "1000"), 1001,
@@ -98,14 +102,18 @@ TEST_F(DownloadFromStandin, ReadSizeComesFromContentLengthAndTheWholeBodyArrives
         // A declared length of 0 means no body, whatever follows on the wire.
         {"0", Reply::withBody(unsized, "0"), 10240, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        layer.readSizes.clear();
-        server.setReply(c.reply);
-        EXPECT_EQ(download(server.address("7")), c.expected);
-        EXPECT_EQ(readSizes(), std::set<std::uint32_t>{c.readSize});
-        if (c.reads != 0) {
-            EXPECT_EQ(layer.readSizes.size(), c.reads);
+    // Both ways of reading: appending straight to the body, and readFile into its end.
+    for (const bool throughReadFile : {false, true}) {
+        layer.appendThroughReadFile = throughReadFile;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (throughReadFile ? ", through readFile" : ""));
+            layer.readSizes.clear();
+            server.setReply(c.reply);
+            EXPECT_EQ(download(server.address("7")), c.expected);
+            EXPECT_EQ(readSizes(), std::set<std::uint32_t>{c.readSize});
+            if (c.reads != 0) {
+                EXPECT_EQ(layer.readSizes.size(), c.reads);
+            }
         }
     }
 }

@@ -59,6 +59,16 @@ public:
         readSizes.push_back(toRead);
         return inner.readFile(request, buffer, toRead, bytesRead);
     }
+    // Appending reads go to the real layer's own, unless they are to take the way every
+    // layer has: readFile into the grown end of the body.
+    bool readFileAppending(internet::Handle request, ByteBlock& body, std::uint32_t toRead,
+                           std::uint32_t& bytesRead) override {
+        if (appendThroughReadFile)
+            return InternetApi::readFileAppending(request, body, toRead, bytesRead);
+        readSizes.push_back(toRead);
+        return inner.readFileAppending(request, body, toRead, bytesRead);
+    }
+    bool appendThroughReadFile = false;
     bool closeHandle(internet::Handle handle) override { return inner.closeHandle(handle); }
 
 private:
