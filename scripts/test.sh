@@ -21,7 +21,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== ThreadSanitizer: GIF workers against the picture box"
 scripts/build.sh tsan gif_tests gif_box_test
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+# history_size=7: the most history ThreadSanitizer keeps, so a report shows both stacks.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=7 suppressions=$PWD/tests/tsan.supp" \
   scripts/in-loopback-netns.sh ctest --test-dir build-tsan --output-on-failure --timeout 600 -R '^gif_box_test$|GifPlayer'
 
 echo "== fuzz targets, briefly"
