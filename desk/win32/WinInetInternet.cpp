@@ -93,6 +93,12 @@ std::uint32_t WinInetInternet::crackUrl(const char* url, std::uint32_t urlLength
 
 Handle WinInetInternet::openRoot(const char* agent, std::uint32_t accessType, const char* proxy,
                                  const char* proxyBypass, std::uint32_t flags) {
+    // The download asks for direct access and at once sets the preconfigured proxy on
+    // the root. Wine's WinINet ignores a proxy set on an open handle and would go
+    // direct, past the configured proxy: so the root is opened with the preconfigured
+    // access the two calls end with on Windows.
+    if (accessType == INTERNET_OPEN_TYPE_DIRECT)
+        accessType = INTERNET_OPEN_TYPE_PRECONFIG;
     HINTERNET root = InternetOpenA(agent, accessType, proxy, proxyBypass, flags);
     if (root != nullptr) {
         DWORD connectMs = timeouts.connectMs;

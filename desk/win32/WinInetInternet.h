@@ -5,7 +5,8 @@
 // how many are open, so a test can see that a caller closed everything it opened.
 // Texts are code page 936 bytes and go to the A calls unchanged (the addresses are
 // ASCII: a fixed prefix and a number). The root gets the time-outs the Linux layer
-// has: 60 s to connect, 30 s without a byte received.
+// has: 60 s to connect, 30 s without a byte received; asked for direct access, it is
+// opened with the preconfigured proxy access the download sets on it next.
 #include "platform/InternetApi.h"
 
 #include <cstdint>

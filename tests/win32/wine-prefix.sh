@@ -33,6 +33,18 @@ start)
     detached wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
       /v 'WenQuanYi Micro Hei (TrueType)' /t REG_SZ /d wqy-microhei.ttc /f
   fi
+  # The default GUI font (MS Shell Dlg, which Wine draws with Tahoma) has no Chinese
+  # glyphs: linked to the CJK font, the captions show it in place of boxes. Written
+  # to system.reg at once (the server ends first), so a copy of the prefix has it too.
+  cjkLink='wqy-microhei.ttc,WenQuanYi Micro Hei'
+  if [ -f "$fonts/wqy-microhei.ttc" ] && ! grep -q "^\"Tahoma\"=str(7):\"$cjkLink" "$WINEPREFIX/system.reg"; then
+    wineserver -k 2>/dev/null || true
+    for face in Tahoma 'MS Shell Dlg' 'MS Shell Dlg 2' 'Microsoft Sans Serif'; do
+      detached wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+        /v "$face" /t REG_MULTI_SZ /d "$cjkLink" /f
+    done
+    detached wineserver -w
+  fi
   (detached wineserver -p &)
   detached wineboot -i
   ;;
