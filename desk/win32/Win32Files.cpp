@@ -143,14 +143,16 @@ int Win32Files::openLocked(const std::string& path) {
     auto wide = widePath(path);
     if (!wide)
         return -1;
-    return adopt(openForWriting(*wide, OPEN_EXISTING), std::move(*wide));
+    HANDLE handle = openForWriting(*wide, OPEN_EXISTING);
+    return adopt(handle, std::move(*wide));
 }
 
 int Win32Files::createLocked(const std::string& path) {
     auto wide = widePath(path);
     if (!wide)
         return -1;
-    return adopt(openForWriting(*wide, CREATE_NEW), std::move(*wide));
+    HANDLE handle = openForWriting(*wide, CREATE_NEW);
+    return adopt(handle, std::move(*wide));
 }
 
 std::optional<TemporaryFile> Win32Files::createBeside(const std::string& path) {

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The stand-in picture service for the Windows download tests, a Linux program on
+# 127.0.0.1, serving a folder of pictures made here:
+#   standin-fixture.sh start BUILD_DIR STANDIN   writes BUILD_DIR/standin/proxy ("http://127.0.0.1:PORT")
+#   standin-fixture.sh stop BUILD_DIR
+# 10001.jpg is 5000 bytes (one read of 5001), 10002.gif 250000 (reads of 102400),
+# default.bmp 3 bytes; the service logs every request to BUILD_DIR/standin/requests.log.
+set -euo pipefail
+
+action=$1
+dir=$(realpath -m "$2")/standin
+case "$action" in
+start)
+  standin=$3
+  rm -rf "$dir"
+  mkdir -p "$dir/pictures"
+  head -c 5000 /dev/urandom > "$dir/pictures/10001.jpg"
+  head -c 250000 /dev/urandom > "$dir/pictures/10002.gif"
+  printf 'BM!' > "$dir/pictures/default.bmp"
+  setsid "$standin" --port 0 --folder "$dir/pictures" --log "$dir/requests.log" \
+    > "$dir/stdout" 2> "$dir/stderr" < /dev/null &
+  echo $! > "$dir/pid"
+  for _ in $(seq 100); do
+    port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/stdout")
+    if [ -n "$port" ]; then
+      echo "http://127.0.0.1:$port" > "$dir/proxy"
+      exit 0
+    fi
+    sleep 0.1
+  done
+  echo "standin-fixture: the stand-in did not start" >&2
+  cat "$dir/stderr" >&2
+  exit 1
+  ;;
+stop)
+  [ -f "$dir/pid" ] && kill "$(cat "$dir/pid")" 2>/dev/null || true
+  ;;
+esac
