@@ -1,7 +1,6 @@
 // The Windows shell and clock under Wine: the browser registered for web pages read
-// from the registry (set here under HKEY_CURRENT_USER\Software\Classes, which
-// HKEY_CLASSES_ROOT shows first), the fallback started through it, and the local
-// clock against GetLocalTime.
+// from the registry (set here in the test run's own prefix), the fallback started
+// through it, and the local clock against GetLocalTime.
 #include "desk/win32/WideText.h"
 #include "desk/win32/Win32Shell.h"
 #include "platform/LocalClock.h"
@@ -25,8 +24,7 @@ std::string readAll(std::ifstream& in) {
 
 bool setClassDefault(const std::wstring& key, const std::wstring& value) {
     HKEY opened = nullptr;
-    const std::wstring path = L"Software\\Classes\\" + key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened,
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened,
                         nullptr) != ERROR_SUCCESS)
         return false;
     const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));

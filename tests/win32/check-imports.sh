@@ -16,7 +16,7 @@ while IFS= read -r program; do
       status=1
     fi
   done < <(i686-w64-mingw32-objdump -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
-done < <(find "$build/app" "$build/tests" -name '*.exe' 2>/dev/null)
+done < <(find "$build/app" "$build/tests" -name '*.exe' -not -path '*/drive_c/*' 2>/dev/null)
 [ "$count" -gt 0 ] || { echo "check-imports: no program in $build" >&2; exit 1; }
 [ $status -ne 0 ] || echo "check-imports: $count programs import only DLLs Windows ships"
 exit $status
