@@ -4,7 +4,8 @@
 # On Windows: ASLR (dynamic base, high entropy on 64-bit) and DEP.
 # The sanitizer, ThreadSanitizer and fuzz builds go without: their run-time libraries
 # replace the same calls (_FORTIFY_SOURCE and ASan's interceptors clash).
-if(TAVIMOR_SANITIZE OR TAVIMOR_TSAN OR TAVIMOR_FUZZ)
+option(TAVIMOR_HARDEN "Build with the hardening flags (off only to measure what they cost)" ON)
+if(NOT TAVIMOR_HARDEN OR TAVIMOR_SANITIZE OR TAVIMOR_TSAN OR TAVIMOR_FUZZ)
   return()
 endif()
 
