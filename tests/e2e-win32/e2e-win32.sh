@@ -8,8 +8,8 @@
 #   drag      pressing on the window's background and moving drags the window along
 #   close     Esc ends the program with exit code 0 and the maker's page opened once
 #   e2e-win32.sh <win32 build dir> <stand-in dir> <artifact folder> lookup|reminder|drag|close
-# Each run has a Wine prefix of its own, linked from the build's (tests/win32/wine-prefix.sh
-# makes that once), and its own wineserver, started on this run's display. The shell's
+# Each run has a Wine prefix of its own, linked from the build's, with its own wineserver
+# on this run's display (scripts/lib/wineprivate.sh). The shell's
 # opener for web pages is winebrowser, which hands the address to xdg-open: the session's
 # recording xdg-open writes each call to $xsWork/opened.
 set -euo pipefail
@@ -30,8 +30,9 @@ mkdir -p "$build/tests/e2e-win32"
 xsWork=$(mktemp -d "$build/tests/e2e-win32/$check.XXXXXX")
 # shellcheck source=scripts/lib/xsession.sh
 source "$source/scripts/lib/xsession.sh"
-stopWine() { WINEPREFIX=$xsWork/prefix wineserver -k 2>/dev/null || true; }
-trap 'xsStopAll; stopWine; rm -rf "$xsWork"' EXIT
+# shellcheck source=scripts/lib/wineprivate.sh
+source "$source/scripts/lib/wineprivate.sh"
+trap 'xsStopAll; wpStop; rm -rf "$xsWork"' EXIT
 
 fail() {
     echo "FAIL ($check): $*" >&2
@@ -40,24 +41,10 @@ fail() {
     exit 1
 }
 
-# ---- Wine: a prefix of this run's own and its server
+# ---- Wine: a prefix of this run's own and its server on this run's display
 
-# Hard links to the build's prefix, but for the registry, which Wine rewrites.
-makePrefix() {
-    local template=$build/wine-prefix
-    grep -q '^"Tahoma"=str(7):"wqy-microhei' "$template/system.reg" 2>/dev/null ||
-        "$source/tests/win32/wine-prefix.sh" start "$build"
-    cp -al "$template" "$xsWork/prefix"
-    for file in system.reg user.reg userdef.reg; do
-        cp --remove-destination "$template/$file" "$xsWork/prefix/$file"
-    done
-}
-
-# The server and the desktop process on this display, detached from ctest's output.
 startWine() {
-    export WINEPREFIX=$xsWork/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    (setsid wineserver -p </dev/null >/dev/null 2>&1 &)
-    setsid wineboot -i </dev/null >/dev/null 2>&1
+    wpStart
     cat >"$xsWork/bin/tavimor" <<EOF
 #!/bin/sh
 exec wine "$build/app/tavimor.exe"
@@ -67,7 +54,7 @@ EOF
 
 samples=$xsWork/samples
 "$standinDir/make-samples" "$samples" >/dev/null
-makePrefix || fail "no Wine prefix"
+wpMake "$build" "$xsWork" || fail "no Wine prefix"
 xsStartDisplay || fail "no X server"
 startWine
 xsStartStandin "$standinDir/tavimor-standin" "$samples" || fail "no stand-in"
