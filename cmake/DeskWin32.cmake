@@ -28,5 +28,6 @@ add_subdirectory(ui)
 # The program itself, once the desk has its window.
 if(TARGET tavimor_window)
   add_subdirectory(app)
+  include(${PROJECT_SOURCE_DIR}/packaging/win32/package.cmake)
 endif()
 add_subdirectory(tests/win32)
