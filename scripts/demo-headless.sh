@@ -7,7 +7,10 @@
 #   group-icon.gif    a short animated capture of the group icon box (three times its size)
 #   saved-avatar.jpg  the saved avatar (byte for byte what the stand-in served)
 # Exits 0 when every step worked; otherwise says which did not and exits 1.
-#   scripts/demo-headless.sh BUILD-DIR SAMPLES-DIR OUT
+# Given WIN32-BUILD-DIR, the program is the Windows one (its app/tavimor.exe) under Wine,
+# in a prefix of the demo's own linked from that build's, with its wineserver on the
+# demo's display; the stand-in still comes from BUILD-DIR.
+#   scripts/demo-headless.sh BUILD-DIR SAMPLES-DIR OUT [WIN32-BUILD-DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,12 +18,17 @@ build=$(cd "$1" && pwd)
 samples=$(cd "$2" && pwd)
 mkdir -p "$3"
 out=$(cd "$3" && pwd)
+win32=""
+[ -n "${4:-}" ] && win32=$(cd "$4" && pwd)
 avatarNumber=10001 groupNumber=10010
 
 xsWork=$(mktemp -d)
 # shellcheck source=scripts/lib/xsession.sh
 source scripts/lib/xsession.sh
-trap 'xsStopAll; rm -rf "$xsWork"' EXIT
+# shellcheck source=scripts/lib/wineprivate.sh
+source scripts/lib/wineprivate.sh
+stopWine() { [ -z "$win32" ] || wpStop; }
+trap 'stopWine; xsStopAll; rm -rf "$xsWork"' EXIT
 
 problems=()
 step() { echo "-- $*"; }
@@ -29,7 +37,16 @@ problem() { echo "   did not work: $*" >&2; problems+=("$*"); }
 xsStartDisplay
 xsStartStandin "$build/standin/tavimor-standin" "$samples"
 echo "stand-in picture service on 127.0.0.1:$xsPort serving $samples"
-xsStartProgram "$build/app/tavimor" || { xsShowLogs; exit 1; }
+program=("$build/app/tavimor")
+savedAs=$out/saved-avatar.jpg
+if [ -n "$win32" ]; then
+    wpMake "$win32" "$xsWork" || { echo "no Wine prefix" >&2; exit 1; }
+    wpStart
+    program=(wine "$win32/app/tavimor.exe")
+    # The save dialog takes a Windows path: the same file through Wine's Z: drive.
+    savedAs=$(winepath -w "$savedAs" 2>/dev/null)
+fi
+xsStartProgram "${program[@]}" || { xsShowLogs; exit 1; }
 
 step "avatar lookup of $avatarNumber (JPEG)"
 xsLookup avatar "$avatarNumber"
@@ -41,7 +58,7 @@ xsWaitFor 10 xsPictureShown group || problem "the group icon did not appear"
 
 step "saving the avatar"
 rm -f "$out/saved-avatar.jpg"
-if xsSave avatar "$out/saved-avatar.jpg"; then
+if xsSave avatar "$savedAs"; then
     xsWaitFor 10 cmp -s "$out/saved-avatar.jpg" "$samples/$avatarNumber.jpg" ||
         problem "the saved file is not the served picture"
 else
@@ -67,6 +84,8 @@ convert-im6.q16 -delay "$delay" -loop 0 "${frames[@]}" -scale 300% "$out/group-i
 
 step "closing with Esc"
 timeout 5 xdotool windowactivate --sync "$xsWindow" >/dev/null 2>&1 || true
+# shellcheck disable=SC2046
+xsClick $(xsEditPoint avatar)
 xdotool key Escape
 status=0
 if xsWaitFor 10 sh -c "! kill -0 $xsProgramPid 2>/dev/null"; then

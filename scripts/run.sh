@@ -6,12 +6,22 @@
 # server of its own: a lookup of each kind and a save are made as a person would, and a
 # screenshot of the window and an animated capture of the GIF box are written to
 # build/demo/ (or TAVIMOR_DEMO_OUT).
+# With TAVIMOR_DESK=win32 the same is done with the Windows program (build-win32/app/
+# tavimor.exe) under Wine, in a prefix of the run's own linked from the build's; the
+# display-less demo writes to build-win32/demo/.
 #   sudo scripts/run.sh        (root only for the first install)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-scripts/build.sh release tavimor tavimor-standin make-samples >/dev/null
+desk=${TAVIMOR_DESK:-qt}
+case "$desk" in
+  qt) scripts/build.sh release tavimor tavimor-standin make-samples >/dev/null ;;
+  win32)
+    scripts/build.sh release tavimor-standin make-samples >/dev/null
+    scripts/build.sh win32 tavimor >/dev/null ;;
+  *) echo "TAVIMOR_DESK is qt or win32, not '$desk'" >&2; exit 2 ;;
+esac
 
 samples=build/samples
 build/standin/make-samples "$samples"
@@ -23,13 +33,20 @@ displayUsable() {
 }
 if ! displayUsable; then
   echo "no usable display: running the demo on an X server of its own"
+  [ "$desk" = win32 ] &&
+    exec bash scripts/demo-headless.sh build "$samples" "${TAVIMOR_DEMO_OUT:-build-win32/demo}" build-win32
   exec bash scripts/demo-headless.sh build "$samples" "${TAVIMOR_DEMO_OUT:-build/demo}"
 fi
 
 log=$(mktemp)
 build/standin/tavimor-standin --port 0 --folder "$samples" >"$log" 2>&1 &
 standin=$!
-trap 'kill "$standin" 2>/dev/null; wait "$standin" 2>/dev/null; rm -f "$log"' EXIT
+wineFolder=""
+stopAll() {
+  [ -z "$wineFolder" ] || { wpStop; rm -rf "$wineFolder"; }
+  kill "$standin" 2>/dev/null; wait "$standin" 2>/dev/null; rm -f "$log"
+}
+trap stopAll EXIT
 
 port=""
 for _ in $(seq 100); do
@@ -41,4 +58,13 @@ done
 
 echo "stand-in picture service on 127.0.0.1:$port serving $samples"
 echo "numbers with their own picture: $(ls "$samples" | sed -n 's/\..*//p' | grep -E '^-?[0-9]+$' | sort -n | tr '\n' ' ')"
-http_proxy="http://127.0.0.1:$port" no_proxy="" build/app/tavimor
+program=(build/app/tavimor)
+if [ "$desk" = win32 ]; then
+  # shellcheck source=scripts/lib/wineprivate.sh
+  source scripts/lib/wineprivate.sh
+  wineFolder=$(mktemp -d)
+  wpMake build-win32 "$wineFolder"
+  wpStart
+  program=(wine build-win32/app/tavimor.exe)
+fi
+http_proxy="http://127.0.0.1:$port" no_proxy="" "${program[@]}"

@@ -3,7 +3,8 @@
 # Source it after `set -euo pipefail`, set xsWork to an empty folder, then:
 #   xsStartDisplay             Xvfb (1024 x 768) with openbox; DISPLAY is exported
 #   xsStartStandin FOLDER      the stand-in picture service; sets xsPort
-#   xsStartProgram PROGRAM     the program through the stand-in; sets xsProgramPid, xsWindow
+#   xsStartProgram PROGRAM [ARG...]  the program (or `wine tavimor.exe`) through the
+#                              stand-in; sets xsProgramPid, xsWindow
 #   xsStopAll                  ends everything started here (also called by the EXIT trap)
 # The page opener (xdg-open) is replaced by one that records each call in $xsWork/opened,
 # and the program sees a fresh home folder, so nothing of the user's is read or changed.
@@ -94,7 +95,7 @@ xsStartStandin() {
 }
 
 xsStartProgram() {
-    http_proxy="http://127.0.0.1:$xsPort" no_proxy="" "$1" >"$xsWork/program.log" 2>&1 &
+    http_proxy="http://127.0.0.1:$xsPort" no_proxy="" "$@" >"$xsWork/program.log" 2>&1 &
     xsProgramPid=$!
     xsWindow=$(timeout 15 xdotool search --sync --onlyvisible --name '^Tavimor$' 2>/dev/null | head -n 1) || true
     [ -n "$xsWindow" ] || { echo "no window titled Tavimor appeared within 15 s" >&2; return 1; }
