@@ -41,9 +41,12 @@ checkZip() {
     trap 'rm -rf "$work"' EXIT
     local zip listing
     zip=$(makePackage ZIP zip)
-    listing=$(unzip -Z1 "$zip")
+    # cmake reads zips itself (libarchive): no unzip needed.
+    listing=$(cmake -E tar tf "$zip")
     [ "$listing" = tavimor.exe ] || fail "the zip holds '$(echo "$listing" | tr '\n' ' ')', not tavimor.exe alone"
-    unzip -p "$zip" tavimor.exe | cmp -s - "$built" || fail "the zip's tavimor.exe differs from the built one"
+    mkdir "$work/unpacked"
+    (cd "$work/unpacked" && cmake -E tar xf "$zip")
+    cmp -s "$work/unpacked/tavimor.exe" "$built" || fail "the zip's tavimor.exe differs from the built one"
     echo "ok: the zip holds tavimor.exe alone, the built one ($(stat -c %s "$zip") bytes)"
 }
 
