@@ -23,6 +23,7 @@ work=$(mktemp -d "$(cd "$2" && pwd)/$check.XXXXXX")
 
 fail() {
     echo "FAIL ($check): $*" >&2
+    [ -s "$work/wine.log" ] && { echo "--- Wine output:" >&2; tail -n 20 "$work/wine.log" >&2; }
     [ "$(type -t xsShowLogs)" = function ] && xsShowLogs
     exit 1
 }
@@ -166,7 +167,7 @@ checkInstall() {
     uninstaller=$(winepath -w "$installed/Uninstall.exe")
     wineRun 60 "$uninstaller" /S || fail "the silent uninstaller failed (exit $?)"
     folderGone() { [ ! -e "$installed" ]; }
-    xsWaitFor 60 folderGone || fail "$installed is still there: $(ls -A "$installed" | tr '\n' ' ')"
+    xsWaitFor 60 folderGone || fail "$installed is still there: $(find "$installed" -mindepth 1 -printf '%P ')"
     [ ! -e "$startMenu/Tavimor" ] || fail "the Start menu folder is still there"
     ! regKeyExists "$uninstallKey" || fail "the installed-programs entry is still there"
     ! regKeyExists "$vendorKey" || fail "the registry key $vendorKey is still there"
