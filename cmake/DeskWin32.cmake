@@ -31,3 +31,7 @@ if(TARGET tavimor_window)
   include(${PROJECT_SOURCE_DIR}/packaging/win32/package.cmake)
 endif()
 add_subdirectory(tests/win32)
+# The Windows program's figures under Wine (bench/win32/run.sh).
+if(TAVIMOR_BENCH)
+  add_subdirectory(bench/win32)
+endif()
