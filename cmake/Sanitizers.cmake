@@ -22,4 +22,8 @@ if(TAVIMOR_FUZZ)
   # clearing 256 MiB for each such input would slow the fuzzers to a few runs a second.
   # The same checks against a limit of 16 MiB keep every input in the milliseconds.
   add_compile_definitions(TAVIMOR_DECODE_LIMIT_BYTES=16777216)
+  # Likewise a canvas of a few million pixels handed over as an animation frame: reducing
+  # it to a million pixels for every input would cost far more than decoding it. Frames
+  # are reduced past 64 K pixels instead, by the same code, with a corner of 256 x 256.
+  add_compile_definitions(TAVIMOR_SHOWN_PIXELS=65536 TAVIMOR_CORNER_SIDE=256)
 endif()

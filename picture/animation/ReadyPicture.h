@@ -26,11 +26,20 @@ struct ReadyPicture {
     PremultipliedPixels corner; // reduced pictures only: the top-left part at natural size
 };
 
-// Pictures of more pixels than this are reduced.
+// Pictures of more pixels than this are reduced. (Fuzzing builds lower both figures
+// with the decode limit: see cmake/Sanitizers.cmake.)
+#ifdef TAVIMOR_SHOWN_PIXELS
+inline constexpr long long maxShownPixels = TAVIMOR_SHOWN_PIXELS;
+#else
 inline constexpr long long maxShownPixels = 1024LL * 1024;
+#endif
 // The side of the top-left part kept at the natural size: at natural size a box shows
 // only the part of the picture under its client area, which is far smaller than this.
+#ifdef TAVIMOR_CORNER_SIDE
+inline constexpr int cornerSide = TAVIMOR_CORNER_SIDE;
+#else
 inline constexpr int cornerSide = 1024;
+#endif
 
 // The picture ready to draw: at natural size when it has at most maxShownPixels pixels;
 // otherwise reduced by the smallest whole factor that brings it within that, each
