@@ -26,6 +26,6 @@ wpStart() {
 }
 
 wpStop() {
-    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+    [ -n "${WINEPREFIX:-}" ] && { wineserver -k 2>/dev/null || true; }
     return 0
 }

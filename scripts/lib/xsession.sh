@@ -57,12 +57,35 @@ xsWaitFor() {
 
 xsWindowManagerUp() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 
+# True once the X server of $xsXvfbPid holds the lock of display $1 and answers there,
+# or has ended.
+xsXvfbSettled() {
+    ! kill -0 "$xsXvfbPid" 2>/dev/null && return 0
+    [ "$(tr -dc '0-9' 2>/dev/null <"/tmp/.X$1-lock")" = "$xsXvfbPid" ] && xdpyinfo >/dev/null 2>&1
+}
+
+# Xvfb on a display number of its own. Not -displayfd: every loopback namespace has
+# abstract sockets of its own, so there it picks :0 in each run, without a lock file, and
+# runs side by side share /tmp/.X11-unix/X0 and the compiled keymap (a server then dies
+# or a client reaches no server). A number named outright is guarded by /tmp/.XN-lock,
+# across namespaces too: a server finding it taken ends at once, and the next is tried.
+xsStartXvfb() {
+    local number
+    for number in $(shuf -i 100-29999 -n 10); do
+        Xvfb ":$number" -screen 0 "${xsScreenWidth}x${xsScreenHeight}x24" -nolisten tcp -br \
+            >"$xsWork/xvfb.log" 2>&1 &
+        xsXvfbPid=$!
+        export DISPLAY=":$number"
+        xsWaitFor 10 xsXvfbSettled "$number" && kill -0 "$xsXvfbPid" 2>/dev/null && return 0
+        xsStopProcess "$xsXvfbPid"
+        xsXvfbPid=""
+    done
+    echo "Xvfb did not start" >&2
+    return 1
+}
+
 xsStartDisplay() {
-    Xvfb -displayfd 3 -screen 0 "${xsScreenWidth}x${xsScreenHeight}x24" -nolisten tcp -br \
-        3>"$xsWork/display" >"$xsWork/xvfb.log" 2>&1 &
-    xsXvfbPid=$!
-    xsWaitFor 10 grep -q '[0-9]' "$xsWork/display" || { echo "Xvfb did not start" >&2; return 1; }
-    export DISPLAY=":$(tr -dc '0-9' <"$xsWork/display")"
+    xsStartXvfb || return 1
     openbox --sm-disable >"$xsWork/wm.log" 2>&1 &
     xsWmPid=$!
     xsWaitFor 10 xsWindowManagerUp ||
