@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
 # End-to-end checks of the real tavimor.exe under Wine, on its own X server (Xvfb with
 # openbox), driven with xdotool as a person would, against the stand-in picture service:
-#   lookup    a JPEG avatar (10001) shows in its box, pixel for pixel as the sample drawn
-#             where the box puts it; the animated GIF group icon (10010) shows and changes
+#   lookup    numbers typed with letters and spaces in them (which the boxes refuse) and
+#             both "查看" buttons: every sample format shows in its box, pixel for pixel
+#             as the sample drawn where the box puts it, and the stand-in saw the number;
+#             the animated GIF group icon (10010) shows and changes
+#   save      a save button, a Chinese file name typed into the Windows save dialog, the
+#             file's bytes equal to what the stand-in served
+#   clock     the clock line changes from one tick to the next
+#   misbehave servers that answer badly (reset, lying and endless bodies, no length, an
+#             empty body, a 404 page) leave the window working: a normal lookup after
+#             each shows its picture; a redirect shows the picture it leads to
+#   stall     a server that stops sending mid-body: the window works again after the
+#             30 s receive time-out
+#   hostile   broken pictures of every format show only the background; nothing crashes
 #   reminder  "查看" with an empty number box brings up the "提醒" box, sends nothing and
 #             leaves the picture box empty; OK dismisses it
 #   drag      pressing on the window's background and moving drags the window along
 #   close     Esc ends the program with exit code 0 and the maker's page opened once
-#   e2e-win32.sh <win32 build dir> <stand-in dir> <artifact folder> lookup|reminder|drag|close
+#   e2e-win32.sh <win32 build dir> <stand-in dir> <artifact folder> CHECK
 # Each run has a Wine prefix of its own, linked from the build's, with its own wineserver
 # on this run's display (scripts/lib/wineprivate.sh). The shell's
 # opener for web pages is winebrowser, which hands the address to xdg-open: the session's
-# recording xdg-open writes each call to $xsWork/opened.
+# recording xdg-open writes each call to $xsWork/opened. A failing check keeps its last
+# screenshot and the logs in the artifact folder.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -19,8 +31,9 @@ standinDir=$(cd "$2" && pwd)
 mkdir -p "$3"
 artifacts=$(cd "$3" && pwd)
 check=$4
-case "$check" in lookup | reminder | drag | close) ;; *)
-    echo "usage: $0 <win32 build dir> <stand-in dir> <artifact folder> lookup|reminder|drag|close" >&2
+checks="lookup save clock misbehave stall hostile reminder drag close"
+case " $checks " in *" $check "*) ;; *)
+    echo "usage: $0 <win32 build dir> <stand-in dir> <artifact folder> ${checks// /|}" >&2
     exit 2
     ;;
 esac
@@ -37,6 +50,9 @@ trap 'xsStopAll; wpStop; rm -rf "$xsWork"' EXIT
 fail() {
     echo "FAIL ($check): $*" >&2
     [ -f "$xsWork/last.png" ] && cp "$xsWork/last.png" "$artifacts/$check-failed.png"
+    for log in program standin xvfb wm; do
+        [ -f "$xsWork/$log.log" ] && cp "$xsWork/$log.log" "$artifacts/$check-$log.log"
+    done
     xsShowLogs
     exit 1
 }
@@ -70,10 +86,26 @@ boxNow() {
     xsCrop "$xsWork/last.png" "$2" $(xsPictureRect "$1")
 }
 
-# The 100 x 100 sample reduced into the 70 x 54 box: 54 x 54, centred, over white.
-expectedJpegBox() {
-    convert-im6.q16 "$samples/10001.jpg" -resize 54x54! -background white -gravity NorthWest \
-        -extent 70x54-8-0 "$xsWork/expected.png"
+# Image $2 of the sample file $1 drawn the way the box places it, as the Linux program's
+# end-to-end test draws it: at natural size and centred when it fits the 70 x 54 inside,
+# otherwise reduced by one factor and centred; over white. ImageMagick takes the two
+# colours of a 1-bit PCX the other way round from the format's black for 0 and white
+# for 1: those it draws negated.
+expectedBox() {
+    local file=$1 index=$2 out=$3 size negate=() w h x y sw sh
+    [ "$(identify -format '%m %z' "$file[0]")" = "PCX 1" ] && negate=(-negate)
+    size=$(identify -format '%w %h\n' "$file" | sed -n "$((index + 1))p")
+    read -r w h <<<"$size"
+    read -r x y sw sh <<<"$(awk -v w="$w" -v h="$h" 'BEGIN {
+        cw = 70; ch = 54; dw = w < cw ? w : cw; dh = h < ch ? h : ch
+        x = int((cw - dw) / 2); y = int((ch - dh) / 2); sw = w; sh = h
+        if (w > cw || h > ch) {
+            s = dw / w < dh / h ? dw / w : dh / h; sw = int(w * s); sh = int(h * s)
+            x += int((dw - sw) / 2); y += int((dh - sh) / 2)
+        }
+        print x, y, sw, sh }')"
+    convert-im6.q16 "$file[$index]" "${negate[@]}" -background white -alpha remove -alpha off -resize "${sw}x${sh}!" \
+        -background white -gravity NorthWest -extent "70x54-$x-$y" "$out"
 }
 
 # Normalised root-mean-square difference of two pictures (0 same .. 1).
@@ -81,34 +113,180 @@ difference() {
     compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e+-]*\)).*/\1/p'
 }
 
+# True when the kind's box shows image $3 of the sample file $2 (difference below 0.06,
+# the Linux check's tolerance).
 lastDifference=""
-boxShowsJpeg() {
-    boxNow avatar "$xsWork/box.png" || return 1
+boxShows() {
+    local kind=$1 file=$2 index=$3
+    expectedBox "$file" "$index" "$xsWork/expected.png"
+    boxNow "$kind" "$xsWork/box.png" || return 1
     lastDifference=$(difference "$xsWork/box.png" "$xsWork/expected.png")
     awk -v d="$lastDifference" 'BEGIN { exit !(d != "" && d < 0.06) }'
 }
 
+# True when the box shows any one image of the sample file.
+boxShowsAny() {
+    local kind=$1 file=$2 count i
+    count=$(identify -format '.' "$file" | wc -c)
+    for ((i = 0; i < count; i++)); do boxShows "$kind" "$file" "$i" && return 0; done
+    return 1
+}
+
 requestCount() { grep -c '^GET ' "$xsWork/standin.log" || true; }
+
+# True once the stand-in has logged $1 requests or more.
+requestsReach() { [ "$(requestCount)" -ge "$1" ]; }
+
+# The uin of the last request the stand-in logged.
+lastUin() { grep '^GET ' "$xsWork/standin.log" | tail -n 1 | sed -n 's/.*[?&]uin=\([^& ]*\).*/\1/p'; }
+
+# Types $2 into the kind's box and presses its view button; waits for the request and
+# checks that it asked for the number $4 (what the box kept of the typed text), then waits
+# for sample $3 to show.
+lookupShows() {
+    local kind=$1 typed=$2 sample=$3 number=$4 before
+    before=$(requestCount)
+    xsLookup "$kind" "$typed"
+    xsWaitFor 10 requestsReach $((before + 1)) || fail "$kind '$typed': no request reached the stand-in"
+    [ "$(lastUin)" = "$number" ] || fail "$kind '$typed': the stand-in was asked for uin=$(lastUin), not $number"
+    xsWaitFor 10 boxShowsAny "$kind" "$samples/$sample" ||
+        fail "$kind box after typing '$typed': not the picture of $sample (difference $lastDifference)"
+    echo "ok: $kind '$typed' asks for $number and shows $sample (difference $lastDifference)"
+}
+
+# Restarts the stand-in on the same port (the program's proxy), misbehaving as $1 if given.
+restartStandin() {
+    xsStopProcess "$xsStandinPid"
+    : >"$xsWork/standin.out"
+    "$standinDir/tavimor-standin" --port "$xsPort" --folder "$samples" ${1:+--misbehave "$1"} \
+        >"$xsWork/standin.out" 2>>"$xsWork/standin.log" &
+    xsStandinPid=$!
+    xsWaitFor 10 grep -q '^listening on' "$xsWork/standin.out" || fail "the stand-in did not start again (${1:-normal})"
+}
 
 # ---- the checks
 
 checkLookup() {
-    expectedJpegBox
-    xsLookup avatar 10001
-    xsWaitFor 10 boxShowsJpeg || fail "the avatar box does not show 10001.jpg (difference $lastDifference)"
-    echo "ok: the JPEG avatar shows (difference $lastDifference)"
-    grep -q '^GET http://face1.qun.qq.com\(:80\)\?/cgi/svr/face/getface?type=1&me=[0-9]*&uin=10001 HTTP/1.0' \
-        "$xsWork/standin.log" || fail "no avatar request reached the stand-in"
-
-    xsLookup group 10010
-    xsWaitFor 10 xsPictureShown group || fail "the group box shows only its background"
-    boxNow group "$xsWork/gif-first.png"
+    # Letters and spaces are refused as they are typed: anything else would look up
+    # 1, 10 or the like and show the default picture.
+    lookupShows avatar "1a0 0b01" 10001.jpg 10001
+    lookupShows group "1 0x0.0z2" 10002.jpg 10002
+    local row kind number file
+    for row in "avatar 10003 10003.bmp" "group 10004 10004.bmp" "avatar 10005 10005.bmp" \
+        "group 10006 10006.ico" "avatar 10007 10007.cur" "group 10008 10008.pcx" \
+        "avatar 10009 10009.pcx" "group 10011 10011.png" "avatar -5 -5.jpg" "group 777 default.jpg"; do
+        read -r kind number file <<<"$row"
+        lookupShows "$kind" "$number" "$file" "$number"
+    done
+    lookupShows group 10010 10010.gif 10010
     local first seen
+    boxNow group "$xsWork/gif-first.png"
     first=$(md5sum <"$xsWork/gif-first.png")
     changed() { boxNow group "$xsWork/gif-now.png" && seen=$(md5sum <"$xsWork/gif-now.png") && [ "$seen" != "$first" ]; }
     xsWaitFor 5 changed || fail "the GIF box did not change within 5 s"
-    echo "ok: the animated GIF shows and changes"
-    boxShowsJpeg || fail "the group lookup changed the avatar box (difference $lastDifference)"
+    echo "ok: the animated GIF changes"
+    # A lookup of one kind leaves the other box as it was.
+    boxShows avatar "$samples/-5.jpg" 0 || fail "the group lookup changed the avatar box (difference $lastDifference)"
+}
+
+# The save dialog is Wine's GetSaveFileNameW; the name is typed as a Windows path on
+# drive Z: (the Unix root), with Chinese characters in it.
+checkSave() {
+    local row kind number file saved windows
+    mkdir -p "$xsWork/saved"
+    for row in "avatar 10001 10001.jpg 头像.jpg" "group 10010 10010.gif group-icon.gif"; do
+        read -r kind number file name <<<"$row"
+        lookupShows "$kind" "$number" "$file" "$number"
+        saved=$xsWork/saved/$name
+        windows="Z:${saved//\//\\}"
+        xsSave "$kind" "$windows" || fail "pressing the $kind save button brought up no dialog"
+        xsWaitFor 10 cmp -s "$saved" "$samples/$file" ||
+            fail "the saved $kind file is not byte for byte the served $file ($(ls "$xsWork/saved" | tr '\n' ' '))"
+        echo "ok: the $kind saved as $name equals the served $file"
+        # The dialog is gone and the window has the focus back before the next lookup.
+        windowFocused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$xsWindow" ]; }
+        xsWaitFor 10 windowFocused || fail "the window did not get the focus back after the save dialog"
+    done
+}
+
+clockNow() {
+    xsShot "$xsWork/last.png" || return 1
+    # shellcheck disable=SC2086
+    xsCrop "$xsWork/last.png" "$1" $xsClockRect
+}
+clockDiffers() { clockNow "$2" && ! cmp -s <(convert-im6.q16 "$1" rgb:-) <(convert-im6.q16 "$2" rgb:-); }
+
+checkClock() {
+    local red
+    clockNow "$xsWork/clock-0.png"
+    xsWaitFor 3 clockDiffers "$xsWork/clock-0.png" "$xsWork/clock-1.png" || fail "the clock line did not change within 3 s"
+    xsWaitFor 3 clockDiffers "$xsWork/clock-1.png" "$xsWork/clock-2.png" || fail "the clock line changed once but not again"
+    red=$(convert-im6.q16 "$xsWork/clock-2.png" -fx 'r > 0.6 && g < 0.4 && b < 0.4' -format '%[fx:mean*w*h]' info:)
+    awk -v n="$red" 'BEGIN { exit !(n >= 20) }' || fail "the clock line has no red text ($red red pixels)"
+    echo "ok: the clock line changed twice a tick apart ($red red pixels)"
+}
+
+# Looks up $2 against a stand-in misbehaving as $1. The download holds the window: once
+# the request has arrived, the clock line ticking again within $3 seconds shows the window
+# back; then, with the stand-in normal again, a group lookup shows sample $4.
+survives() {
+    local how=$1 number=$2 within=$3 sample=$4 before started
+    restartStandin "$how"
+    before=$(requestCount)
+    xsLookup avatar "$number"
+    xsWaitFor 10 requestsReach $((before + 1)) || fail "${how:-normal} $number: no request reached the stand-in"
+    started=$SECONDS
+    clockNow "$xsWork/held.png"
+    xsWaitFor "$within" clockDiffers "$xsWork/held.png" "$xsWork/free.png" ||
+        fail "${how:-normal} $number: the window did not come back within $within s"
+    kill -0 "$xsProgramPid" 2>/dev/null || fail "${how:-normal} $number: the program ended"
+    echo "ok: ${how:-normal} $number: the window came back within $((SECONDS - started)) s"
+    restartStandin
+    lookupShows group "${sample%.*}" "$sample" "${sample%.*}"
+}
+
+checkMisbehave() {
+    # A redirect shows the picture it leads to. (A redirect loop is left out: WinINet
+    # under Wine follows it without end, thousands of requests a second, and the window
+    # never comes back.)
+    echo "302 /cgi/svr/face/getface?type=1&me=1&uin=10003" >"$samples/20001.redirect"
+    lookupShows avatar 20001 10003.bmp 10003
+    local how sample=10002.jpg
+    for how in reset-mid-body lying-content-length no-content-length empty-body not-found-page endless-body; do
+        survives "$how" 10001 30 "$sample"
+        [ "$sample" = 10002.jpg ] && sample=10004.bmp || sample=10002.jpg
+    done
+}
+
+checkStall() { survives stalled-body 10001 60 10004.bmp; }
+
+# Broken pictures, each behind a valid signature: the box shows its background only.
+writeHostile() {
+    local dir=$1
+    printf '\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xff\xc0\x00\x11\x08\xff\xff\xff\xff\x03\x01\x22\x00' >"$dir/30001.jpg"
+    printf 'BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\xff\xff\xff\x7f\xff\xff\xff\x7f\x01\x00\x18\x00' >"$dir/30002.bmp"
+    printf '\x00\x00\x01\x00\xff\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\x7f\x16\x00\x00\x00' >"$dir/30003.ico"
+    printf '\x00\x00\x02\x00\x01\x00\x30\x30\x00\x00\x18\x00\x18\x00\x00\x00\x10\x00\x00\x00\xff\xff\xff\xff' >"$dir/30004.cur"
+    printf '\x0a\x05\x01\x08\x00\x00\x00\x00\xff\xff\xff\xff' >"$dir/30005.pcx"
+    printf 'GIF89a\xff\xff\xff\xff\x80\x00\x00\x00\x00\x00\xff\xff\xff,\x00\x00\x00\x00\xff\xff\xff\xff\x00\x08' >"$dir/30006.gif"
+    printf '\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x7f\xff\xff\xff\x7f\xff\xff\xff\x08\x06\x00\x00\x00\x00\x00\x00\x00' >"$dir/30007.png"
+    head -c 20000 /dev/zero | tr '\0' '\377' >"$dir/30008.jpg"
+}
+
+checkHostile() {
+    writeHostile "$samples"
+    local number before
+    for number in 30001 30002 30003 30004 30005 30006 30007 30008; do
+        lookupShows avatar 10001 10001.jpg 10001
+        before=$(requestCount)
+        xsLookup avatar "$number"
+        xsWaitFor 10 requestsReach $((before + 1)) || fail "$number: no request reached the stand-in"
+        background() { ! xsPictureShown avatar; }
+        xsWaitFor 10 background || fail "the broken picture $number shows more than the background"
+        kill -0 "$xsProgramPid" 2>/dev/null || fail "the program ended on the broken picture $number"
+        echo "ok: broken picture $number shows the background"
+    done
+    lookupShows avatar 10001 10001.jpg 10001
 }
 
 checkReminder() {
@@ -179,6 +357,11 @@ checkClose() {
 
 case "$check" in
 lookup) checkLookup ;;
+save) checkSave ;;
+clock) checkClock ;;
+misbehave) checkMisbehave ;;
+stall) checkStall ;;
+hostile) checkHostile ;;
 reminder) checkReminder ;;
 drag) checkDrag ;;
 close) checkClose ;;
