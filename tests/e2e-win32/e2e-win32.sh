@@ -12,7 +12,8 @@
 #             empty body, a 404 page) leave the window working: a normal lookup after
 #             each shows its picture; a redirect shows the picture it leads to
 #   stall     a server that stops sending mid-body: the window works again after the
-#             30 s receive time-out
+#             30 s receive time-out (not in the test list: under Wine the window has not
+#             come back after 60 s)
 #   hostile   broken pictures of every format show only the background; nothing crashes
 #   reminder  "查看" with an empty number box brings up the "提醒" box, sends nothing and
 #             leaves the picture box empty; OK dismisses it
