@@ -53,8 +53,11 @@ showLogs() {
   return 0
 }
 
-# shellcheck source=scripts/lib/xclient.sh
-. "$(dirname "$0")/../../scripts/lib/xclient.sh"
+# The X helpers: every X client call under a time-out, and the X server on a display
+# number of its own (xsStartXvfb), as the end-to-end tests start it.
+# shellcheck source=scripts/lib/xsession.sh
+. "$(dirname "$0")/../../scripts/lib/xsession.sh"
+xsWork=$work xsScreenWidth=$screenWidth xsScreenHeight=$screenHeight
 xcOnHang=showLogs
 
 fail() {
@@ -75,12 +78,9 @@ waitFor() {
   return 1
 }
 
-# ---- the X server, on a display number it picks itself
-Xvfb -displayfd 3 -screen 0 "${screenWidth}x${screenHeight}x24" -nolisten tcp -br \
-  3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfbPid=$!
-waitFor 10 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
+# ---- the X server
+xsStartXvfb || fail "Xvfb did not start"
+xvfbPid=$xsXvfbPid
 
 if [ "$mode" = openbox ]; then
   openbox --sm-disable >"$work/wm.log" 2>&1 &
