@@ -102,23 +102,6 @@ std::string lowerCase(std::string text) {
 
 }  // namespace
 
-std::string escapeUnsafeBytes(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7F) {
-            escaped += '%';
-            escaped += hex[byte >> 4];
-            escaped += hex[byte & 0x0F];
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 std::optional<AddressParts> resolveAddress(const std::string& base, std::string_view reference) {
     UrlHandle parsed = newUrl();
     if (!parsed || curl().urlSet(parsed.get(), CURLUPART_URL, base.c_str(), parseFlags) != CURLUE_OK)

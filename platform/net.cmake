@@ -10,6 +10,7 @@ add_library(tavimor_internet STATIC
   ${CMAKE_CURRENT_LIST_DIR}/InternetTransfer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InternetUrl.h
   ${CMAKE_CURRENT_LIST_DIR}/InternetUrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EscapeUnsafeBytes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InternetRedirect.h
   ${CMAKE_CURRENT_LIST_DIR}/InternetRedirect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CurlLibrary.h

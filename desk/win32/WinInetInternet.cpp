@@ -1,9 +1,15 @@
 #include "desk/win32/WinInetInternet.h"
 
+#include "platform/InternetRedirect.h"
+#include "platform/InternetUrl.h"
 #include "platform/ProcessInternet.h"
 
 #include <windows.h>
 #include <wininet.h>
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
 
 namespace internet {
 
@@ -34,9 +40,50 @@ void takeLength(UrlPart& part, DWORD length) {
         part.length = length;
 }
 
+// The absolute address a request for objectName on this server asks for.
+std::string addressOf(const std::string& host, std::uint16_t port, bool secure, const char* objectName) {
+    const std::string_view name = objectName == nullptr ? std::string_view() : objectName;
+    const bool literalV6 = host.find(':') != std::string::npos && host.front() != '[';
+    return (secure ? "https://" : "http://") + (literalV6 ? "[" + host + "]" : host) + ":" +
+           std::to_string(port) + (!name.empty() && name.front() == '/' ? "" : "/") +
+           escapeUnsafeBytes(name);
+}
+
+// The Location of an answer whose status is one the layer follows.
+std::optional<std::string> redirectLocation(HINTERNET request) {
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    if (!HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
+        !isRedirectStatus(static_cast<long>(status)))
+        return std::nullopt;
+    std::string location(256, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        DWORD length = static_cast<DWORD>(location.size());
+        DWORD index = 0;
+        if (HttpQueryInfoA(request, HTTP_QUERY_LOCATION, location.data(), &length, &index)) {
+            location.resize(length);
+            return location;
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+            return std::nullopt;
+        location.assign(length + 1, '\0');
+    }
+    return std::nullopt;
+}
+
+std::vector<const char*> pointersTo(const std::vector<std::string>& texts) {
+    std::vector<const char*> pointers;
+    for (const std::string& text : texts)
+        pointers.push_back(text.c_str());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 }  // namespace
 
 WinInetInternet::WinInetInternet(WinInetTimeouts initialTimeouts) : timeouts(initialTimeouts) {}
+
+void WinInetInternet::HandleCloser::operator()(void* handle) const { InternetCloseHandle(handle); }
 
 WinInetInternet::~WinInetInternet() {
     // Children before their parents: requests and connections were opened after
@@ -100,13 +147,18 @@ Handle WinInetInternet::openRoot(const char* agent, std::uint32_t accessType, co
     if (accessType == INTERNET_OPEN_TYPE_DIRECT)
         accessType = INTERNET_OPEN_TYPE_PRECONFIG;
     HINTERNET root = InternetOpenA(agent, accessType, proxy, proxyBypass, flags);
-    if (root != nullptr) {
-        DWORD connectMs = timeouts.connectMs;
-        DWORD receiveMs = timeouts.receiveMs;
-        InternetSetOptionA(root, INTERNET_OPTION_CONNECT_TIMEOUT, &connectMs, sizeof connectMs);
-        InternetSetOptionA(root, INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveMs, sizeof receiveMs);
-    }
+    if (root != nullptr)
+        applyTimeouts(root);
     return adopt(root);
+}
+
+// Windows hands the root's time-outs down to its connections; Wine does not, so each
+// connection gets them too.
+void WinInetInternet::applyTimeouts(void* handle) const {
+    DWORD connectMs = timeouts.connectMs;
+    DWORD receiveMs = timeouts.receiveMs;
+    InternetSetOptionA(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &connectMs, sizeof connectMs);
+    InternetSetOptionA(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveMs, sizeof receiveMs);
 }
 
 Handle WinInetInternet::connect(Handle root, const char* hostName, std::uint16_t port,
@@ -115,7 +167,14 @@ Handle WinInetInternet::connect(Handle root, const char* hostName, std::uint16_t
     void* parent = find(root);
     if (parent == nullptr)
         return {};
-    return adopt(InternetConnectA(parent, hostName, port, userName, password, service, flags, context));
+    HINTERNET connection = InternetConnectA(parent, hostName, port, userName, password, service, flags, context);
+    if (connection == nullptr)
+        return {};
+    applyTimeouts(connection);
+    const Handle handle = adopt(connection);
+    servers[handle.value] = Server{parent, hostName != nullptr ? hostName : "", port,
+                                   userName != nullptr ? userName : "", password != nullptr ? password : ""};
+    return handle;
 }
 
 bool WinInetInternet::setOption(Handle handle, std::uint32_t option, const void* buffer,
@@ -138,17 +197,77 @@ Handle WinInetInternet::openRequest(Handle connection, const char* verb, const c
                                     const char* const* acceptTypes, std::uint32_t flags,
                                     std::uintptr_t context) {
     void* parent = find(connection);
-    if (parent == nullptr)
+    const auto server = servers.find(connection.value);
+    if (parent == nullptr || server == servers.end())
         return {};
-    return adopt(HttpOpenRequestA(parent, verb, objectName, version, referrer,
-                                  const_cast<LPCSTR*>(acceptTypes), flags, context));
+    flags |= INTERNET_FLAG_NO_AUTO_REDIRECT;
+    const Handle handle = adopt(HttpOpenRequestA(parent, verb, objectName, version, referrer,
+                                                 const_cast<LPCSTR*>(acceptTypes), flags, context));
+    if (!handle)
+        return {};
+    RequestSetup& setup = requests[handle.value];
+    setup.server = server->second;
+    setup.verb = verb != nullptr ? verb : "GET";
+    setup.version = version != nullptr ? version : "";
+    for (const char* const* type = acceptTypes; type != nullptr && *type != nullptr; ++type)
+        setup.acceptTypes.emplace_back(*type);
+    setup.flags = flags;
+    setup.address = addressOf(server->second.host, server->second.port,
+                              (flags & INTERNET_FLAG_SECURE) != 0, objectName);
+    return handle;
 }
 
 bool WinInetInternet::sendRequest(Handle request, const char* headers, std::uint32_t headersLength,
                                   const void* optional, std::uint32_t optionalLength) {
     void* target = find(request);
-    return target != nullptr &&
-           HttpSendRequestA(target, headers, headersLength, const_cast<void*>(optional), optionalLength);
+    const auto setup = requests.find(request.value);
+    if (target == nullptr || setup == requests.end())
+        return false;
+    for (int redirects = 0;; ++redirects) {
+        if (!HttpSendRequestA(target, headers, headersLength, const_cast<void*>(optional), optionalLength))
+            return false;
+        // A redirect's own body is never read. One not followed (a loop, too many hops,
+        // a target of another scheme) ends the request.
+        const auto location = redirectLocation(target);
+        if (!location)
+            return true;
+        if (redirects == maxRedirects)
+            return false;
+        target = nextHop(request.value, setup->second, *location);
+        if (target == nullptr)
+            return false;
+    }
+}
+
+// Opens the hop location leads to and makes request name it; null when it must not be
+// followed or cannot be opened (request then still names the answer that asked).
+void* WinInetInternet::nextHop(std::uint32_t request, RequestSetup& setup, const std::string& location) {
+    const auto next = redirectTarget(setup.address, location);
+    const auto parts = next ? resolveAddress(next->url, "") : std::nullopt;
+    if (!parts)
+        return nullptr;
+    Server& server = setup.server;
+    if (!next->sameOrigin) {
+        server.userName.clear();
+        server.password.clear();
+    }
+    const bool bracketed = parts->host.size() > 2 && parts->host.front() == '[';
+    const std::string host = bracketed ? parts->host.substr(1, parts->host.size() - 2) : parts->host;
+    OwnedHandle connection(InternetConnectA(server.root, host.c_str(), parts->port, server.userName.c_str(),
+                                            server.password.c_str(), INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection)
+        return nullptr;
+    applyTimeouts(connection.get());
+    auto acceptTypes = pointersTo(setup.acceptTypes);
+    HINTERNET hop = HttpOpenRequestA(connection.get(), setup.verb.c_str(), parts->pathWithQuery.c_str(),
+                                     setup.version.c_str(), nullptr, acceptTypes.data(), setup.flags, 0);
+    if (hop == nullptr)
+        return nullptr;
+    InternetCloseHandle(handles[request]);
+    handles[request] = hop;
+    setup.hopConnection = std::move(connection);  // the last hop's, closed after its request
+    setup.address = next->url;
+    return hop;
 }
 
 bool WinInetInternet::queryContentLength(Handle request, char* buffer, std::uint32_t& length) {
@@ -165,10 +284,20 @@ bool WinInetInternet::queryContentLength(Handle request, char* buffer, std::uint
 bool WinInetInternet::readFile(Handle request, void* buffer, std::uint32_t toRead,
                                std::uint32_t& bytesRead) {
     void* target = find(request);
+    const auto setup = requests.find(request.value);
+    bytesRead = 0;
+    if (target == nullptr || setup == requests.end() || setup->second.failed)
+        return false;
     DWORD count = 0;
-    const bool ok = target != nullptr && InternetReadFile(target, buffer, toRead, &count);
-    bytesRead = ok ? count : 0;
-    return ok;
+    const bool ok = InternetReadFile(target, buffer, toRead, &count) != FALSE;
+    if (!ok && count == 0)
+        return false;
+    // Wine ends a read that times out with FALSE and the bytes that did come: those are
+    // handed out now, and the next read fails at once rather than wait out the
+    // time-out again.
+    setup->second.failed = !ok;
+    bytesRead = std::min<std::uint32_t>(count, toRead);
+    return true;
 }
 
 bool WinInetInternet::closeHandle(Handle handle) {
@@ -177,6 +306,8 @@ bool WinInetInternet::closeHandle(Handle handle) {
         return false;
     const bool closed = InternetCloseHandle(found->second) != FALSE;
     handles.erase(found);
+    servers.erase(handle.value);
+    requests.erase(handle.value);
     return closed;
 }
 

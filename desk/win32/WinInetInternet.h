@@ -4,13 +4,22 @@
 // are small numbers naming the WinINet handles held here, and openHandleCount() tells
 // how many are open, so a test can see that a caller closed everything it opened.
 // Texts are code page 936 bytes and go to the A calls unchanged (the addresses are
-// ASCII: a fixed prefix and a number). The root gets the time-outs the Linux layer
-// has: 60 s to connect, 30 s without a byte received; asked for direct access, it is
-// opened with the preconfigured proxy access the download sets on it next.
+// ASCII: a fixed prefix and a number). The root and every connection get the time-outs
+// the Linux layer has: 60 s to connect, 30 s without a byte received (Wine takes them
+// from the connection, not the root); asked for direct access, the root is opened with
+// the preconfigured proxy access the download sets on it next.
+//
+// Redirects are followed here, not by WinINet (which under Wine follows a loop without
+// end): by the Linux layer's rule (platform/InternetRedirect.h), each hop a new
+// connection and request under the same root, the request's handle then naming the
+// last hop's. A redirect not followed fails sendRequest, as on Linux.
 #include "platform/InternetApi.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace internet {
 
@@ -50,12 +59,40 @@ public:
     bool closeHandle(Handle handle) override;
 
 private:
+    struct HandleCloser {
+        void operator()(void* handle) const;
+    };
+    using OwnedHandle = std::unique_ptr<void, HandleCloser>;
+
+    // What a request needs to make its next hop.
+    struct Server {
+        void* root = nullptr;
+        std::string host;
+        std::uint16_t port = 0;
+        std::string userName;
+        std::string password;
+    };
+    struct RequestSetup {
+        Server server;  // the login is dropped at the first hop to another host or port
+        std::string verb;
+        std::string version;
+        std::vector<std::string> acceptTypes;
+        std::uint32_t flags = 0;
+        std::string address;         // the absolute address of the current hop
+        OwnedHandle hopConnection;  // the connection of the current hop, once one was followed
+        bool failed = false;        // a read failed after handing out what had come
+    };
+
     Handle adopt(void* platformHandle);
     void* find(Handle handle) const;
+    void applyTimeouts(void* handle) const;
+    void* nextHop(std::uint32_t request, RequestSetup& setup, const std::string& location);
 
     WinInetTimeouts timeouts;
     std::uint32_t lastHandle = 0;
     std::map<std::uint32_t, void*> handles;  // HINTERNET values
+    std::map<std::uint32_t, Server> servers;  // by connection
+    std::map<std::uint32_t, RequestSetup> requests;
 };
 
 }  // namespace internet

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # The stand-in picture service for the Windows download tests, a Linux program on
 # 127.0.0.1, serving a folder of pictures made here:
-#   standin-fixture.sh start BUILD_DIR STANDIN   writes BUILD_DIR/standin/proxy ("http://127.0.0.1:PORT")
-#   standin-fixture.sh stop BUILD_DIR
+#   standin-fixture.sh start BUILD_DIR STANDIN [MISBEHAVE]   writes BUILD_DIR/standin/proxy
+#                                                ("http://127.0.0.1:PORT")
+#   standin-fixture.sh stop BUILD_DIR [MISBEHAVE]
+# One misbehaving as MISBEHAVE (a name tavimor-standin takes) has the folder
+# BUILD_DIR/standin-MISBEHAVE instead.
 # 10001.jpg is 5000 bytes (one read of 5001), 10002.gif 250000 (reads of 102400),
 # default.bmp 3 bytes; the service logs every request to BUILD_DIR/standin/requests.log.
 set -euo pipefail
 
 action=$1
-dir=$(realpath -m "$2")/standin
+misbehave=${4:-}
+[ "$action" = stop ] && misbehave=${3:-}
+dir=$(realpath -m "$2")/standin${misbehave:+-$misbehave}
 case "$action" in
 start)
   standin=$3
@@ -17,7 +22,7 @@ start)
   head -c 5000 /dev/urandom > "$dir/pictures/10001.jpg"
   head -c 250000 /dev/urandom > "$dir/pictures/10002.gif"
   printf 'BM!' > "$dir/pictures/default.bmp"
-  setsid "$standin" --port 0 --folder "$dir/pictures" --log "$dir/requests.log" \
+  setsid "$standin" --port 0 --folder "$dir/pictures" --log "$dir/requests.log" ${misbehave:+--misbehave "$misbehave"} \
     > "$dir/stdout" 2> "$dir/stderr" < /dev/null &
   echo $! > "$dir/pid"
   for _ in $(seq 100); do
