@@ -10,10 +10,10 @@
 #   clock     the clock line changes from one tick to the next
 #   misbehave servers that answer badly (reset, lying and endless bodies, no length, an
 #             empty body, a 404 page) leave the window working: a normal lookup after
-#             each shows its picture; a redirect shows the picture it leads to
+#             each shows its picture; a redirect shows the picture it leads to, and a
+#             redirect loop ends after six requests
 #   stall     a server that stops sending mid-body: the window works again after the
-#             30 s receive time-out (not in the test list: under Wine the window has not
-#             come back after 60 s)
+#             30 s receive time-out (the check takes those 30 s)
 #   hostile   broken pictures of every format show only the background; nothing crashes
 #   reminder  "查看" with an empty number box brings up the "提醒" box, sends nothing and
 #             leaves the picture box empty; OK dismisses it
@@ -247,11 +247,17 @@ survives() {
 }
 
 checkMisbehave() {
-    # A redirect shows the picture it leads to. (A redirect loop is left out: WinINet
-    # under Wine follows it without end, thousands of requests a second, and the window
-    # never comes back.)
+    # A redirect shows the picture it leads to; a redirect loop ends after five hops
+    # (six requests) with the window back.
     echo "302 /cgi/svr/face/getface?type=1&me=1&uin=10003" >"$samples/20001.redirect"
     lookupShows avatar 20001 10003.bmp 10003
+    echo "302 /cgi/svr/face/getface?type=1&me=1&uin=20003" >"$samples/20002.redirect"
+    echo "302 /cgi/svr/face/getface?type=1&me=1&uin=20002" >"$samples/20003.redirect"
+    survives "" 20002 10 10004.bmp
+    local asked
+    asked=$(grep -cE '^GET .*[?&]uin=2000[23]( |&|$)' "$xsWork/standin.log" || true)
+    [ "$asked" -eq 6 ] || fail "the redirect loop made $asked requests, not 6"
+    echo "ok: the redirect loop ended after $asked requests"
     local how sample=10002.jpg
     for how in reset-mid-body lying-content-length no-content-length empty-body not-found-page endless-body; do
         survives "$how" 10001 30 "$sample"
