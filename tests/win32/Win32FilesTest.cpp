@@ -5,6 +5,7 @@
 #include "desk/win32/WideText.h"
 #include "desk/win32/Win32Files.h"
 #include "save/WriteBytesToFile.h"
+#include "tests/win32/ReadAll.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -15,14 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string readAll(std::ifstream& in) {
-    std::string text;
-    char chunk[4096];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    return text;
-}
 
 const std::string groupIconName = "\xC8\xBA\xCD\xBC\xB1\xEA.bmp";  // 群图标.bmp
 

@@ -5,6 +5,7 @@
 #include "desk/win32/Win32Shell.h"
 #include "platform/LocalClock.h"
 #include "ui/OpenLink.h"
+#include "tests/win32/ReadAll.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -13,14 +14,6 @@
 #include <string>
 
 namespace {
-
-std::string readAll(std::ifstream& in) {
-    std::string text;
-    char chunk[4096];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    return text;
-}
 
 bool setClassDefault(const std::wstring& key, const std::wstring& value) {
     HKEY opened = nullptr;

@@ -4,6 +4,7 @@
 #include "desk/win32/WinInetInternet.h"
 #include "lookup/DownloadBytes.h"
 #include "lookup/ViewPicture.h"
+#include "tests/win32/ReadAll.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -17,14 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::string readAll(std::ifstream& in) {
-    std::string text;
-    char chunk[4096];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    return text;
-}
 
 std::string standinFile(const std::string& name) {
     const char* folder = std::getenv("TAVIMOR_STANDIN_DIR");
