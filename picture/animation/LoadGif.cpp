@@ -1,7 +1,7 @@
 #include "picture/animation/LoadGif.h"
 
 #include "picture/animation/GifPlayer.h"
-#include "picture/animation/RealClock.h"
+#include "picture/animation/SteadyClock.h"
 #include "picture/decode/GifStill.h"
 
 GifLoadResult loadGif(ByteView bytes, bool animate) {
@@ -12,6 +12,6 @@ GifLoadResult loadGif(ByteView bytes, bool animate) {
     if (!opening->animated)
         result.still = std::move(opening->still);
     else
-        result.animation = GifPlayer::open(bytes, makeRealClock());
+        result.animation = GifPlayer::open(bytes, std::make_unique<SteadyClock>());
     return result;
 }

@@ -5,11 +5,7 @@ add_library(tavimor_gif STATIC
   animation/GifPlayer.cpp animation/GifPlayer.h
   animation/AnimationClock.h
   animation/SteadyClock.cpp animation/SteadyClock.h
-  animation/RealClock.cpp animation/RealClock.h
   animation/LoadGif.cpp animation/LoadGif.h)
-if(WIN32)
-  target_sources(tavimor_gif PRIVATE animation/SleepingClock.cpp animation/SleepingClock.h)
-endif()
 find_package(Threads REQUIRED)
 target_link_libraries(tavimor_gif PUBLIC tavimor_decode tavimor_animation Threads::Threads
   PRIVATE tavimor_warnings)
