@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libcurl4-openssl-dev libjpeg-dev libpng-dev libfontconfig-dev
   libgtest-dev libbenchmark-dev
   fonts-wqy-microhei
-  xvfb xauth xdotool x11-utils imagemagick openbox
+  xvfb xauth xdotool x11-utils imagemagick openbox python3-tk
   clang libclang-rt-14-dev
   libstb-dev libjpeg-turbo-progs libgif-dev libsdl2-image-dev
   curl iproute2 util-linux procps time

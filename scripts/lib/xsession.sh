@@ -76,7 +76,7 @@ xsStartXvfb() {
             >"$xsWork/xvfb.log" 2>&1 &
         xsXvfbPid=$!
         export DISPLAY=":$number"
-        xsWaitFor 10 xsXvfbSettled "$number" && kill -0 "$xsXvfbPid" 2>/dev/null && return 0
+        xsWaitFor 30 xsXvfbSettled "$number" && kill -0 "$xsXvfbPid" 2>/dev/null && return 0
         xsStopProcess "$xsXvfbPid"
         xsXvfbPid=""
     done
@@ -88,7 +88,10 @@ xsStartDisplay() {
     xsStartXvfb || return 1
     openbox --sm-disable >"$xsWork/wm.log" 2>&1 &
     xsWmPid=$!
-    xsWaitFor 10 xsWindowManagerUp ||
+    # On a loaded machine openbox may take many seconds: wait for it to announce itself
+    # while it runs, up to a minute.
+    wmUp() { xsWindowManagerUp || ! kill -0 "$xsWmPid" 2>/dev/null; }
+    xsWaitFor 60 wmUp && xsWindowManagerUp ||
         { echo "openbox did not start" >&2; return 1; }
 
     mkdir -p "$xsWork/bin" "$xsWork/home" "$xsWork/config" "$xsWork/data" "$xsWork/runtime"
@@ -120,8 +123,8 @@ xsStartStandin() {
 xsStartProgram() {
     http_proxy="http://127.0.0.1:$xsPort" no_proxy="" "$@" >"$xsWork/program.log" 2>&1 &
     xsProgramPid=$!
-    xsWindow=$(timeout 15 xdotool search --sync --onlyvisible --name '^Tavimor$' 2>/dev/null | head -n 1) || true
-    [ -n "$xsWindow" ] || { echo "no window titled Tavimor appeared within 15 s" >&2; return 1; }
+    xsWindow=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tavimor$' 2>/dev/null | head -n 1) || true
+    [ -n "$xsWindow" ] || { echo "no window titled Tavimor appeared within 60 s" >&2; return 1; }
     timeout 5 xdotool windowactivate --sync "$xsWindow" >/dev/null 2>&1 || true
 }
 
@@ -187,8 +190,30 @@ xsSave() {
     xsWaitFor 10 dialogUp || { echo "no save dialog came up" >&2; return 1; }
     sleep 0.3
     xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 10 -- "$2"
+    xsPaste "$2" || { echo "the name could not be put on the clipboard" >&2; return 1; }
     xdotool key Return
+}
+
+# Puts $1 on the clipboard and pastes it with Ctrl+V. Typed key by key, characters missing
+# from the keymap (Chinese ones) are lost under Wine: xdotool binds each to a spare key for
+# the moment of the keystroke, Wine rereads the keymap when told of the change, and by then
+# the binding may be gone again. The clipboard's owner serves the text until the paste.
+xsPaste() {
+    local owner ready=$xsWork/clipboard.ready
+    rm -f "$ready"
+    python3 -c 'import sys, tkinter
+root = tkinter.Tk()
+root.withdraw()
+root.clipboard_clear()
+root.clipboard_append(sys.argv[1])
+root.update()
+open(sys.argv[2], "w").close()
+root.mainloop()' "$1" "$ready" >/dev/null 2>&1 &
+    owner=$!
+    xsWaitFor 10 test -e "$ready" || { xsStopProcess "$owner"; return 1; }
+    xdotool key --clearmodifiers ctrl+v
+    sleep 0.5
+    xsStopProcess "$owner"
 }
 
 # Writes a screenshot of the window with its frame to $1.

@@ -191,7 +191,7 @@ checkLookup() {
 }
 
 # The save dialog is Wine's GetSaveFileNameW; the name is typed as a Windows path on
-# drive Z: (the Unix root), with Chinese characters in it.
+# drive Z: (the Unix root), with Chinese characters in it, pasted into the name box.
 checkSave() {
     local row kind number file saved windows
     mkdir -p "$xsWork/saved"
@@ -202,7 +202,7 @@ checkSave() {
         windows="Z:${saved//\//\\}"
         xsSave "$kind" "$windows" || fail "pressing the $kind save button brought up no dialog"
         xsWaitFor 10 cmp -s "$saved" "$samples/$file" ||
-            fail "the saved $kind file is not byte for byte the served $file ($(ls "$xsWork/saved" | tr '\n' ' '))"
+            fail "the saved $kind file is not byte for byte the served $file ($(ls -A "$xsWork/saved" | tr '\n' ' '))"
         echo "ok: the $kind saved as $name equals the served $file"
         # The dialog is gone and the window has the focus back before the next lookup.
         windowFocused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$xsWindow" ]; }
