@@ -69,10 +69,12 @@ xsXvfbSettled() {
 # runs side by side share /tmp/.X11-unix/X0 and the compiled keymap (a server then dies
 # or a client reaches no server). A number named outright is guarded by /tmp/.XN-lock,
 # across namespaces too: a server finding it taken ends at once, and the next is tried.
+# -noreset: the probe that it answers is its first client, and a server that resets when
+# its last client leaves refuses the next one (openbox) for a moment.
 xsStartXvfb() {
     local number
     for number in $(shuf -i 100-29999 -n 10); do
-        Xvfb ":$number" -screen 0 "${xsScreenWidth}x${xsScreenHeight}x24" -nolisten tcp -br \
+        Xvfb ":$number" -screen 0 "${xsScreenWidth}x${xsScreenHeight}x24" -nolisten tcp -br -noreset \
             >"$xsWork/xvfb.log" 2>&1 &
         xsXvfbPid=$!
         export DISPLAY=":$number"
