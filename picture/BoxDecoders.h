@@ -7,6 +7,7 @@
 #include "picture/decode/PictureFormat.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct BoxDecoders {
@@ -18,3 +19,14 @@ struct BoxDecoders {
 };
 
 BoxDecoders defaultBoxDecoders();
+
+// What a box shows for its bytes: the format recognised, and the still picture or the
+// animation its decoder gives (neither where the bytes do not decode).
+struct DecodedForBox {
+    PictureFormat format = PictureFormat::Unrecognised;
+    std::optional<DecodedPicture> still;
+    std::unique_ptr<BoxAnimation> animation;
+};
+
+// animateGif: the box's setting, passed on to the GIF loader.
+DecodedForBox decodeForBox(const BoxDecoders& decoders, ByteView bytes, bool animateGif);

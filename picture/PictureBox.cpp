@@ -89,17 +89,10 @@ void PictureBox::discardShown() {
 }
 
 void PictureBox::decode() {
-    const ByteView bytes(storedBytes);
-    format = decoders.recognize(bytes);
-    std::optional<DecodedPicture> decoded;
-    if (format == PictureFormat::Gif) {
-        GifLoadResult loaded = decoders.loadGif(bytes, settings.animateGif);
-        decoded = std::move(loaded.still);
-        animation = std::move(loaded.animation);
-    } else if (format != PictureFormat::Unrecognised) {
-        decoded = decoders.decodeStill(format, bytes);
-    }
-    if (decoded) setShown(toShownPicture(*decoded));
+    DecodedForBox decoded = decodeForBox(decoders, ByteView(storedBytes), settings.animateGif);
+    format = decoded.format;
+    animation = std::move(decoded.animation);
+    if (decoded.still) setShown(toShownPicture(*decoded.still));
 }
 
 void PictureBox::setShown(ShownPicture picture) {

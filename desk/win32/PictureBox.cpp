@@ -43,17 +43,10 @@ void PictureBox::discardShown() {
 }
 
 void PictureBox::decode() {
-    const ByteView bytes(storedBytes);
-    format = decoders.recognize(bytes);
-    std::optional<DecodedPicture> decoded;
-    if (format == PictureFormat::Gif) {
-        GifLoadResult loaded = decoders.loadGif(bytes, settings.animateGif);
-        decoded = std::move(loaded.still);
-        animation = std::move(loaded.animation);
-    } else if (format != PictureFormat::Unrecognised) {
-        decoded = decoders.decodeStill(format, bytes);
-    }
-    if (decoded) shown = std::make_shared<const ReadyPicture>(makeReadyPicture(*decoded));
+    DecodedForBox decoded = decodeForBox(decoders, ByteView(storedBytes), settings.animateGif);
+    format = decoded.format;
+    animation = std::move(decoded.animation);
+    if (decoded.still) shown = std::make_shared<const ReadyPicture>(makeReadyPicture(*decoded.still));
 }
 
 LRESULT PictureBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
