@@ -319,7 +319,9 @@ checkReminder() {
     xdotool key Return
     gone() { [ -z "$(xdotool search --onlyvisible --name '^提醒$' 2>/dev/null)" ]; }
     xsWaitFor 5 gone || fail "OK did not dismiss the reminder box"
-    ! xsPictureShown avatar || fail "the avatar box shows a picture after an empty lookup"
+    # The box lay under the reminder: wait for the window to draw it again.
+    emptyBox() { ! xsPictureShown avatar; }
+    xsWaitFor 5 emptyBox || fail "the avatar box shows a picture after an empty lookup"
     # The window takes input again: a lookup works.
     xsLookup avatar 10001
     xsWaitFor 10 xsPictureShown avatar || fail "no lookup after the reminder box was dismissed"
