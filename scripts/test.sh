@@ -17,8 +17,7 @@ echo "== Windows build and tests under Wine"
 # The Windows program and its tests, cross-built; the stand-in is the release build's.
 scripts/build.sh win32
 tests/win32/check-imports.sh build-win32
-# The window's own tests (labels win32window, win32e2e) join this run once they pass.
-scripts/in-loopback-netns.sh tests/win32/run-wine-tests.sh build-win32 -LE '^(win32window|win32e2e)$'
+scripts/in-loopback-netns.sh tests/win32/run-wine-tests.sh build-win32
 
 echo "== ASan and UBSan build and tests"
 scripts/build.sh asan
