@@ -16,6 +16,8 @@
 // with a destructor, nor do the callbacks libpng jumps out of; what has one (the read
 // structures, the pixel buffer) lives in readPngImage, which is never jumped over. The
 // size in IHDR is checked against the decoded-picture limit before any row is read, and
+// so is what the file's IDAT chunks can hold: deflate gives at most 1032 bytes for one,
+// so a small file declaring a large picture fails before its pixels are allocated.
 // libpng's own limits are capped (image sides, ancillary chunks kept, chunk memory).
 // A wrong CRC fails a critical chunk (IHDR, PLTE, IDAT) and drops an ancillary one
 // (tRNS among them). Gamma and colour profiles (gAMA, sRGB, iCCP) are not applied: the
@@ -29,6 +31,38 @@ constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x
 constexpr png_uint_32 maxSide = 1u << 16;
 constexpr png_uint_32 maxCachedChunks = 32;
 constexpr png_alloc_size_t maxChunkBytes = 1u << 20;
+
+// Bytes of image data one byte of a deflate stream can give at the most: a match of 258
+// bytes written in two one-bit codes.
+constexpr std::uint64_t maxDeflateRatio = 1032;
+
+std::uint32_t readU32BigEndian(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The bytes of IDAT data the file holds (as far as its chunks are really there).
+std::uint64_t idatBytesPresent(ByteView bytes) {
+    std::uint64_t total = 0;
+    std::size_t at = sizeof signature;
+    while (bytes.size() - at >= 8) {
+        const std::uint32_t length = readU32BigEndian(bytes.data() + at);
+        const std::size_t dataAt = at + 8;
+        const std::size_t present = std::min<std::size_t>(length, bytes.size() - dataAt);
+        if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0)
+            total += present;
+        if (present < length || bytes.size() - dataAt - present < 4)
+            break;
+        at = dataAt + present + 4;
+    }
+    return total;
+}
+
+// Whether the IDAT data could hold the rows of a picture of this size: a filter byte a
+// row and the samples, fewer than any interlaced layout needs.
+bool dataCouldHoldRows(ByteView bytes, png_uint_32 width, png_uint_32 height, unsigned bitsPerPixel) {
+    const std::uint64_t rows = std::uint64_t{height} + std::uint64_t{width} * height * bitsPerPixel / 8;
+    return idatBytesPresent(bytes) * maxDeflateRatio >= rows;
+}
 
 struct MemorySource {
     const std::uint8_t* data;
@@ -129,6 +163,9 @@ std::optional<MadeIcon> readPngImage(ByteView bytes) {
         return std::nullopt;
     const auto size = checkedSize(width, height, 4);
     if (!size || width == 0 || height == 0)
+        return std::nullopt;
+    const unsigned bitsPerPixel = png_get_bit_depth(read.png, read.info) * png_get_channels(read.png, read.info);
+    if (!dataCouldHoldRows(bytes, width, height, bitsPerPixel))
         return std::nullopt;
 
     MadeIcon icon;

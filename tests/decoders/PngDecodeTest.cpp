@@ -12,7 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstring>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -288,6 +291,18 @@ ByteBlock declaring(std::uint32_t width, std::uint32_t height) {
     return png;
 }
 
+// The PNG with a chunk of `length` more IDAT bytes before its IEND (their CRC right):
+// image data that deflate could expand to length x 1032 bytes.
+ByteBlock withIdatBytes(ByteBlock png, std::uint32_t length) {
+    const std::size_t at = png.size() - 12;
+    ByteBlock chunk(12 + std::size_t{length}, 0);
+    for (int i = 0; i < 4; ++i) chunk[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+    std::memcpy(chunk.data() + 4, "IDAT", 4);
+    png.insert(png.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin(), chunk.end());
+    fixPngChunkCrc(png, at);
+    return png;
+}
+
 // The largest square a picture of 4 bytes a pixel may have: 8192 x 8192 at 256 MiB.
 constexpr std::uint32_t limitSide = 8192;
 static_assert(std::uint64_t{limitSide} * limitSide * 4 == maxDecodedBytes);
@@ -301,8 +316,8 @@ std::uint64_t virtualBytesNow() {
 }
 
 // Decodes the bytes in a child whose address space is capped 64 MiB above the
-// parent's: its exit status 0 when the decode failed cleanly, 1 when it decoded; a
-// signal when the decoder tried to allocate the pixels (bad_alloc ends the child).
+// parent's: its exit status 0 when the decode failed cleanly, 1 when it decoded, 2 when
+// the decoder tried to allocate the pixels and could not.
 int statusInACappedChild(const ByteBlock& png) {
     const std::uint64_t before = virtualBytesNow();
     const pid_t child = fork();
@@ -311,7 +326,11 @@ int statusInACappedChild(const ByteBlock& png) {
         const rlim_t cap = before + (rlim_t{64} << 20);
         const rlimit limit{cap, cap};
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(100);
-        _exit(decodePng(png) ? 1 : 0);
+        try {
+            _exit(decodePng(png) ? 1 : 0);
+        } catch (const std::bad_alloc&) {
+            _exit(2);
+        }
     }
     int status = 0;
     if (waitpid(child, &status, 0) != child) return -1;
@@ -319,15 +338,17 @@ int statusInACappedChild(const ByteBlock& png) {
 }
 #endif
 
-// A small file declaring more than the decode limit fails from its header: in a process
-// that could not hold the pixels, it fails cleanly, while a file declaring just the
-// limit (whose pixels would be allocated before its missing data is noticed) ends that
-// process, so the cap is one a decoder allocating first would meet.
+// A small file declaring more than the decode limit, or more than its image data could
+// hold, fails from its header: in a process that could not hold the pixels, it fails
+// cleanly, while a file declaring just the limit with data enough to hold its rows
+// (whose pixels are allocated before its data is found wanting) ends that process, so
+// the cap is one a decoder allocating first would meet.
 TEST(PngOversize, SizesPastTheLimitFailBeforeThePixelsAreAllocated) {
     const struct {
         std::uint32_t width, height;
     } refused[] = {{100000, 100000}, {limitSide + 1, limitSide}, {limitSide, limitSide + 1}, {60000, 60000},
-                   {65536, 1025},    {0x7FFFFFFF, 1},            {0, 2},                    {2, 0}};
+                   {65536, 1025},    {0x7FFFFFFF, 1},            {0, 2},                    {2, 0},
+                   {limitSide, limitSide}, {4096, 4096}};
     for (const auto& size : refused) {
         const ByteBlock png = declaring(size.width, size.height);
         EXPECT_LT(png.size(), 100u);
@@ -343,9 +364,14 @@ TEST(PngOversize, SizesPastTheLimitFailBeforeThePixelsAreAllocated) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << size.width << " x " << size.height << ": status " << status;
     }
-    const int status = statusInACappedChild(declaring(limitSide, limitSide));
-    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 100) << "setrlimit failed";
+    // Grey, 8 bits: 8192 filter bytes and 64 MiB of samples need 65,036 bytes of deflate
+    // data at the least; one byte fewer fails cleanly, that many allocates the pixels.
+    const ByteBlock limit = declaring(limitSide, limitSide);
+    const auto present = static_cast<std::uint32_t>(chunkLength(limit, pngChunkAt(limit, "IDAT")));
+    const int tooLittle = statusInACappedChild(withIdatBytes(limit, 65035 - present));
+    EXPECT_TRUE(WIFEXITED(tooLittle) && WEXITSTATUS(tooLittle) == 0) << "status " << tooLittle;
+    const int status = statusInACappedChild(withIdatBytes(limit, 65036 - present));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
 #endif
 }
 
