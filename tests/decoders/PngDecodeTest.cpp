@@ -291,6 +291,11 @@ ByteBlock declaring(std::uint32_t width, std::uint32_t height) {
     return png;
 }
 
+// The largest square a picture of 4 bytes a pixel may have: 8192 x 8192 at 256 MiB.
+constexpr std::uint32_t limitSide = 8192;
+static_assert(std::uint64_t{limitSide} * limitSide * 4 == maxDecodedBytes);
+
+#ifndef TAVIMOR_UNDER_ASAN
 // The PNG with a chunk of `length` more IDAT bytes before its IEND (their CRC right):
 // image data that deflate could expand to length x 1032 bytes.
 ByteBlock withIdatBytes(ByteBlock png, std::uint32_t length) {
@@ -303,11 +308,6 @@ ByteBlock withIdatBytes(ByteBlock png, std::uint32_t length) {
     return png;
 }
 
-// The largest square a picture of 4 bytes a pixel may have: 8192 x 8192 at 256 MiB.
-constexpr std::uint32_t limitSide = 8192;
-static_assert(std::uint64_t{limitSide} * limitSide * 4 == maxDecodedBytes);
-
-#ifndef TAVIMOR_UNDER_ASAN
 std::uint64_t virtualBytesNow() {
     std::ifstream statm("/proc/self/statm");
     std::uint64_t pages = 0;
