@@ -163,11 +163,17 @@ checkInstall() {
     echo "ok: the Start menu entry starts the installed program, and Esc ends it"
 
     # The uninstaller copies itself to a temporary folder, starts the copy and returns at
-    # once: the work is done when its folder is gone.
+    # once: its work is done when all it put in place is gone and the prefix's files are
+    # as they were (it removes the program's folder before the Start menu folder, and the
+    # registry keys and its own copy after).
     uninstaller=$(winepath -w "$installed/Uninstall.exe")
     wineRun 60 "$uninstaller" /S || fail "the silent uninstaller failed (exit $?)"
-    folderGone() { [ ! -e "$installed" ]; }
-    xsWaitFor 60 folderGone || fail "$installed is still there: $(find "$installed" -mindepth 1 -printf '%P ')"
+    uninstalled() {
+        [ ! -e "$installed" ] && [ ! -e "$startMenu/Tavimor" ] && ! regKeyExists "$uninstallKey" &&
+            ! regKeyExists "$vendorKey" && [ "$before" = "$(visibleTree)" ]
+    }
+    xsWaitFor 60 uninstalled || true
+    [ ! -e "$installed" ] || fail "$installed is still there: $(find "$installed" -mindepth 1 -printf '%P ')"
     [ ! -e "$startMenu/Tavimor" ] || fail "the Start menu folder is still there"
     ! regKeyExists "$uninstallKey" || fail "the installed-programs entry is still there"
     ! regKeyExists "$vendorKey" || fail "the registry key $vendorKey is still there"
