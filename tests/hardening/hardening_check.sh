@@ -97,7 +97,10 @@ selftest() {
         local aslr=(-Wl,--dynamicbase -Wl,--nxcompat)
         [ "$pe" = x86_64-w64-mingw32-gcc ] && aslr+=(-Wl,--high-entropy-va)
         expectMissing "" "$pe" "${aslr[@]}"
-        expectMissing "DYNAMIC_BASE" "$pe" "${aslr[@]}" -Wl,--disable-dynamicbase
+        # Without relocations the linker drops the high-entropy flag as well.
+        local noBase=DYNAMIC_BASE
+        [ "$pe" = x86_64-w64-mingw32-gcc ] && noBase=DYNAMIC_BASE,HIGH_ENTROPY_VA
+        expectMissing "$noBase" "$pe" "${aslr[@]}" -Wl,--disable-dynamicbase
         expectMissing "NX_COMPAT" "$pe" "${aslr[@]}" -Wl,--disable-nxcompat
         [ "$pe" = x86_64-w64-mingw32-gcc ] &&
             expectMissing "HIGH_ENTROPY_VA" "$pe" "${aslr[@]}" -Wl,--disable-high-entropy-va
