@@ -48,7 +48,8 @@ RECT MainWindow::scaled(int left, int top, int width, int height) const {
 }
 
 bool MainWindow::createNativeWindow() {
-    dotsPerInch = screenDotsPerInch();
+    systemDotsPerInch = screenDotsPerInch();
+    dotsPerInch = systemDotsPerInch;
     const RECT outer = scaled(0, 0, outerSize.cx, outerSize.cy);
     const POINT origin = centredOrigin({GetSystemMetrics(SM_CXSCREEN) - (outer.right - outerSize.cx),
                                         GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outerSize.cy)});
@@ -77,28 +78,86 @@ bool MainWindow::createNativeWindow() {
     return true;
 }
 
+// Each control's place in logical pixels (96 dots per inch), in its parent's client area.
+struct LogicalPlace {
+    int left, top, width, height;
+};
+namespace place {
+constexpr LogicalPlace viewAvatarButton{158, 10, 64, 24}, qqNumberEdit{56, 10, 96, 24},
+    qqNumberLabel{8, 11, 44, 24}, viewGroupIconButton{158, 42, 64, 24}, groupNumberEdit{56, 42, 96, 24},
+    groupNumberLabel{8, 43, 44, 24}, avatarFrame{23, 74, 88, 80}, picture{8, 16, 72, 56},
+    groupIconFrame{119, 74, 88, 80}, saveAvatarButton{26, 164, 80, 24},
+    saveGroupIconButton{123, 164, 80, 24}, makerLink{0, 213, 114, 16}, clockLabel{4, 194, 221, 16},
+    versionLabel{129, 213, 84, 16};
+} // namespace place
+
+RECT MainWindow::scaled(const LogicalPlace& logical) const {
+    return scaled(logical.left, logical.top, logical.width, logical.height);
+}
+
 // Each control is made directly on the window, in the order of the layout.
 bool MainWindow::createControls() {
     const HWND w = window;
     constexpr DWORD button = BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER | WS_TABSTOP;
     constexpr DWORD group = BS_GROUPBOX;
     const DWORD drawn = WS_CHILD;
-    return viewAvatarButton.create(L"BUTTON", texts::viewButton, button, w, scaled(158, 10, 64, 24)) &&
-           qqNumberEdit.create(w, scaled(56, 10, 96, 24)) &&
-           qqNumberLabel.create(w, scaled(8, 11, 44, 24), drawn) &&
-           viewGroupIconButton.create(L"BUTTON", texts::viewButton, button, w, scaled(158, 42, 64, 24)) &&
-           groupNumberEdit.create(w, scaled(56, 42, 96, 24)) &&
-           groupNumberLabel.create(w, scaled(8, 43, 44, 24), drawn) &&
-           avatarFrame.create(L"BUTTON", texts::avatarFrame, group, w, scaled(23, 74, 88, 80)) &&
-           avatarPicture.create(w, scaled(8, 16, 72, 56)) &&
-           groupIconPicture.create(w, scaled(8, 16, 72, 56)) &&
-           groupIconFrame.create(L"BUTTON", texts::groupIconFrame, group, w, scaled(119, 74, 88, 80)) &&
-           saveAvatarButton.create(L"BUTTON", texts::saveAvatarButton, button, w, scaled(26, 164, 80, 24)) &&
+    return viewAvatarButton.create(L"BUTTON", texts::viewButton, button, w, scaled(place::viewAvatarButton)) &&
+           qqNumberEdit.create(w, scaled(place::qqNumberEdit)) &&
+           qqNumberLabel.create(w, scaled(place::qqNumberLabel), drawn) &&
+           viewGroupIconButton.create(L"BUTTON", texts::viewButton, button, w,
+                                      scaled(place::viewGroupIconButton)) &&
+           groupNumberEdit.create(w, scaled(place::groupNumberEdit)) &&
+           groupNumberLabel.create(w, scaled(place::groupNumberLabel), drawn) &&
+           avatarFrame.create(L"BUTTON", texts::avatarFrame, group, w, scaled(place::avatarFrame)) &&
+           avatarPicture.create(w, scaled(place::picture)) &&
+           groupIconPicture.create(w, scaled(place::picture)) &&
+           groupIconFrame.create(L"BUTTON", texts::groupIconFrame, group, w, scaled(place::groupIconFrame)) &&
+           saveAvatarButton.create(L"BUTTON", texts::saveAvatarButton, button, w,
+                                   scaled(place::saveAvatarButton)) &&
            saveGroupIconButton.create(L"BUTTON", texts::saveGroupIconButton, button, w,
-                                      scaled(123, 164, 80, 24)) &&
-           makerLink.create(w, scaled(0, 213, 114, 16), drawn) &&
-           clockLabel.create(w, scaled(4, 194, 221, 16), drawn) &&
-           versionLabel.create(w, scaled(129, 213, 84, 16), drawn);
+                                      scaled(place::saveGroupIconButton)) &&
+           makerLink.create(w, scaled(place::makerLink), drawn) &&
+           clockLabel.create(w, scaled(place::clockLabel), drawn) &&
+           versionLabel.create(w, scaled(place::versionLabel), drawn);
+}
+
+// Every control moved and sized again at the window's present resolution.
+void MainWindow::placeControls() {
+    const std::pair<HWND, LogicalPlace> places[] = {
+        {viewAvatarButton.handle(), place::viewAvatarButton},
+        {qqNumberEdit.handle(), place::qqNumberEdit},
+        {qqNumberLabel.handle(), place::qqNumberLabel},
+        {viewGroupIconButton.handle(), place::viewGroupIconButton},
+        {groupNumberEdit.handle(), place::groupNumberEdit},
+        {groupNumberLabel.handle(), place::groupNumberLabel},
+        {avatarFrame.handle(), place::avatarFrame},
+        {avatarPicture.handle(), place::picture},
+        {groupIconPicture.handle(), place::picture},
+        {groupIconFrame.handle(), place::groupIconFrame},
+        {saveAvatarButton.handle(), place::saveAvatarButton},
+        {saveGroupIconButton.handle(), place::saveGroupIconButton},
+        {makerLink.handle(), place::makerLink},
+        {clockLabel.handle(), place::clockLabel},
+        {versionLabel.handle(), place::versionLabel}};
+    for (const auto& [control, logical] : places) {
+        const RECT r = scaled(logical);
+        SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// Moved onto a monitor of another resolution: the frame takes the place the system
+// suggests, and every control, the font and the pictures are scaled to the new one.
+void MainWindow::dotsPerInchChanged(int dpi, const RECT& suggested) {
+    if (dpi <= 0) return;
+    dotsPerInch = dpi;
+    placeControls();
+    avatarPicture.setDotsPerInch(dotsPerInch);
+    groupIconPicture.setDotsPerInch(dotsPerInch);
+    applyFont();
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // The picture boxes go into their group boxes, keeping their left and top.
@@ -121,21 +180,25 @@ void MainWindow::stackControls() {
         SetWindowPos(*control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-// The default GUI font; at another resolution than 96 dots per inch, the same font scaled.
+// The default GUI font, which the system makes for its own resolution; on a monitor of
+// another one, the same font scaled. The font the controls had is deleted only once
+// they all have the new one.
 void MainWindow::applyFont() {
     auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    if (dotsPerInch != USER_DEFAULT_SCREEN_DPI) {
+    GdiObject<HFONT> made;
+    if (dotsPerInch != systemDotsPerInch) {
         LOGFONTW description{};
         GetObjectW(font, sizeof description, &description);
-        description.lfHeight = MulDiv(description.lfHeight, dotsPerInch, USER_DEFAULT_SCREEN_DPI);
-        scaledFont.reset(CreateFontIndirectW(&description));
-        if (scaledFont) font = scaledFont.get();
+        description.lfHeight = MulDiv(description.lfHeight, dotsPerInch, systemDotsPerInch);
+        made.reset(CreateFontIndirectW(&description));
+        if (made) font = made.get();
     }
     const auto setFont = [font](HWND control) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     };
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         setFont(child);
+    scaledFont = std::move(made);
 }
 
 void MainWindow::show() {
@@ -230,6 +293,9 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: return controlColours(reinterpret_cast<HDC>(wParam));
+    case WM_DPICHANGED:
+        dotsPerInchChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_ACTIVATE: activated(wParam); return 0;
     case WM_SETFOCUS: activated(WA_ACTIVE); return 0;
     case WM_DESTROY:

@@ -17,6 +17,8 @@
 #include <array>
 #include <functional>
 
+struct LogicalPlace; // a control's place at 96 dots per inch
+
 enum class WindowEvent {
     ViewAvatarClicked,
     ViewGroupIconClicked,
@@ -76,6 +78,8 @@ protected:
 
 private:
     bool createControls();
+    void placeControls();
+    void dotsPerInchChanged(int dpi, const RECT& suggested);
     void placePictures();
     void stackControls();
     void applyFont();
@@ -85,9 +89,11 @@ private:
     LRESULT controlColours(HDC dc);
     void report(WindowEvent event) const;
     RECT scaled(int left, int top, int width, int height) const;
+    RECT scaled(const LogicalPlace& logical) const;
 
     std::function<void(WindowEvent)> eventSink;
-    int dotsPerInch = USER_DEFAULT_SCREEN_DPI;
+    int dotsPerInch = USER_DEFAULT_SCREEN_DPI;       // the monitor's the window is on
+    int systemDotsPerInch = USER_DEFAULT_SCREEN_DPI; // the one stock fonts are made for
     GdiObject<HFONT> scaledFont; // the default GUI font at the window's resolution
     HWND rememberedFocus = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "desk/win32/WideText.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -48,6 +49,13 @@ void pressKey(MainWindow& w, WPARAM key, bool shift) {
     if (!w.handleWindowKey(message)) std::printf("key %u not taken\n", static_cast<unsigned>(key));
 }
 
+void printFontHeight(HWND control) {
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    LOGFONTW description{};
+    GetObjectW(font ? font : GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
+    std::printf("fontheight %ld\n", description.lfHeight);
+}
+
 void pump() {
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -56,9 +64,20 @@ void pump() {
     }
 }
 
+// Sent as Windows sends it: the new resolution twice, and the frame's suggested place,
+// its outer size at the new resolution worked out as the program does at start.
+void moveToDotsPerInch(MainWindow& w, int dpi) {
+    RECT outer{};
+    GetWindowRect(w.handle(), &outer);
+    RECT suggested{outer.left, outer.top, outer.left + MulDiv(MainWindow::outerSize.cx, dpi, 96),
+                   outer.top + MulDiv(MainWindow::outerSize.cy, dpi, 96)};
+    SendMessageW(w.handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "all";
     MainWindow w;
     bool destroying = false;
     bool gone = false;
@@ -69,6 +88,10 @@ int main() {
     if (!w.createNativeWindow()) return 1;
     w.show();
     pump();
+    if (mode == "moved" && argc > 2) {
+        moveToDotsPerInch(w, std::atoi(argv[2]));
+        pump();
+    }
     RECT outer{};
     GetWindowRect(w.handle(), &outer);
     std::printf("outer %ld %ld\n", outer.right - outer.left, outer.bottom - outer.top);
@@ -81,11 +104,16 @@ int main() {
         CONTROL(clockLabel), CONTROL(makerLink), CONTROL(versionLabel)};
 #undef CONTROL
     for (const auto& [name, handle] : controls) printPlace(name, handle);
-    for (const auto& [name, handle] : {controls[2], controls[5], controls[6], controls[8], controls[10], controls[11]})
-        printCaption(name, handle);
     RECT picture{};
     GetClientRect(w.avatarPicture.handle(), &picture);
     std::printf("pictureclient %ld %ld\n", picture.right, picture.bottom);
+    if (mode != "all") {
+        printFontHeight(w.viewAvatarButton.handle());
+        printFontHeight(w.clockLabel.handle());
+        return 0;
+    }
+    for (const auto& [name, handle] : {controls[2], controls[5], controls[6], controls[8], controls[10], controls[11]})
+        printCaption(name, handle);
     std::printf("focus %s\n", focusName(w, GetFocus()));
     for (int i = 0; i < 6; ++i) {
         pressKey(w, VK_TAB, false);

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The Windows window at 144 dots per inch (150 %), reached both ways: started on a
+# screen of that resolution (the prefix's LogPixels), and started at 96 then told by
+# WM_DPICHANGED that it is now on a monitor of 144. Both must give the same places,
+# sizes and font, the ones in the expected file.
+#   window_scaled_test.sh <win32 build dir> <window_probe.exe> <expected>
+#   window_scaled_test.sh --on-display <win32 build dir> <window_probe.exe>   (inside xvfb-run)
+set -euo pipefail
+if [ "$1" = --on-display ]; then
+  build=$2 probe=$3
+  work=$(mktemp -d "$build/tests/win32window/scaled.XXXXXX")
+  # shellcheck source=scripts/lib/wineprivate.sh
+  source "$(dirname "$0")/../../scripts/lib/wineprivate.sh"
+  trap 'wpStop; rm -rf "$work"' EXIT
+  wpMake "$build" "$work"
+  wpStart
+  echo "== moved from 96 to 144"
+  wine "$probe" moved 144
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+  echo "== started at 144"
+  wine "$probe" places
+  exit
+fi
+build=$(cd "$1" && pwd) probe=$2 expected=$3
+actual=$(mktemp)
+trap 'rm -f "$actual"' EXIT
+timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" "$0" --on-display "$build" "$probe" | tr -d '\r' >"$actual"
+diff -u "$expected" "$actual"
