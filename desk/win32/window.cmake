@@ -50,7 +50,14 @@ add_custom_command(
   COMMENT "Drawing the program icon with a generator built for this machine")
 add_custom_target(tavimor_win32_icon DEPENDS ${TAVIMOR_WIN32_ICON_FILE})
 
-set(TAVIMOR_WIN32_MANIFEST ${deskWin32Dir}/tavimor.manifest)
+# The manifest names the processor the program is built for: a 64-bit program asking
+# for the x86 common controls would get the old ones (no Ctrl+A in its edit boxes).
+set(manifestArchitecture x86)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(manifestArchitecture amd64)
+endif()
+set(TAVIMOR_WIN32_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/tavimor.manifest)
+configure_file(${deskWin32Dir}/tavimor.manifest.in ${TAVIMOR_WIN32_MANIFEST} @ONLY)
 configure_file(${deskWin32Dir}/tavimor.rc.in ${CMAKE_CURRENT_BINARY_DIR}/tavimor.rc @ONLY)
 set(TAVIMOR_WIN32_RESOURCES ${CMAKE_CURRENT_BINARY_DIR}/tavimor.rc CACHE INTERNAL
     "the program's resource script")
