@@ -1,9 +1,8 @@
-# Cross-compiling for 32-bit Windows with mingw-w64. The -posix compilers carry
-# std::thread and std::mutex; the -win32 ones do not.
+# Cross-compiling for Windows with mingw-w64, for the processor the including
+# toolchain file names in mingwPrefix. The -posix compilers carry std::thread and
+# std::mutex; the -win32 ones do not.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86)
 
-set(mingwPrefix i686-w64-mingw32)
 set(CMAKE_C_COMPILER ${mingwPrefix}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${mingwPrefix}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingwPrefix}-windres)

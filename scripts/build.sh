@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the project, or only the named targets of it.
-#   scripts/build.sh [release|asan|tsan|fuzz|win32] [TARGET...]   (default release, everything)
+#   scripts/build.sh [release|asan|tsan|fuzz|win32|win64] [TARGET...]   (default release, everything)
 # Build folders: build/, build-asan/, build-tsan/, build-fuzz/, build-win32/ (the Windows
-# program cross-built with mingw-w64, its libraries first built by scripts/cross-libs.sh).
+# program cross-built with mingw-w64, its libraries first built by scripts/cross-libs.sh),
+# build-win64/ (the same for 64-bit Windows, for machines whose Wine runs only 64-bit programs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,11 +22,14 @@ case "$flavour" in
   tsan)    dir=build-tsan; args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIMOR_TSAN=ON -DTAVIMOR_BENCH=OFF -DTAVIMOR_WERROR=ON) ;;
   fuzz)    dir=build-fuzz; args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIMOR_FUZZ=ON
                                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
-  win32)   dir=build-win32; scripts/cross-libs.sh "$dir"
-           args=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DTAVIMOR_DESK=win32
+  win32|win64)
+           dir=build-$flavour toolchain=cmake/mingw-i686.cmake
+           [ "$flavour" = win64 ] && toolchain=cmake/mingw-x86_64.cmake
+           scripts/cross-libs.sh "$dir" "$toolchain"
+           args=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTAVIMOR_DESK=win32
                  -DTAVIMOR_CROSS_ROOT="$PWD/$dir/deps" -DCMAKE_BUILD_TYPE=Release -DTAVIMOR_WERROR=ON
                  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG") ;;
-  *) echo "usage: $0 [release|asan|tsan|fuzz|win32]" >&2; exit 2 ;;
+  *) echo "usage: $0 [release|asan|tsan|fuzz|win32|win64]" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null

@@ -2,7 +2,8 @@
 # Cross-builds the picture libraries the Windows program links statically, from
 # Debian's own source packages of the versions the Linux program uses:
 # libjpeg-turbo and libpng (zlib comes prebuilt as libz-mingw-w64-dev).
-#   scripts/cross-libs.sh [BUILD_DIR]   (default build-win32)
+#   scripts/cross-libs.sh [BUILD_DIR [TOOLCHAIN]]
+#     (default build-win32 and cmake/mingw-i686.cmake; cmake/mingw-x86_64.cmake for 64 bits)
 # Sources land in BUILD_DIR/sources, the installed libraries in BUILD_DIR/deps.
 # A library already installed there at its version is skipped.
 set -euo pipefail
@@ -11,7 +12,8 @@ cd "$(dirname "$0")/.."
 root=$(realpath -m "${1:-build-win32}")
 sources=$root/sources
 deps=$root/deps
-toolchain=$PWD/cmake/mingw-i686.cmake
+toolchain=$(realpath "${2:-cmake/mingw-i686.cmake}")
+mingwPrefix=$(sed -n 's/^set(mingwPrefix \(.*\))$/\1/p' "$toolchain")
 mkdir -p "$sources" "$deps"
 
 # The source version of the Debian package the Linux program links against.
@@ -70,6 +72,6 @@ if [ "$(cat "$deps/.libpng" 2>/dev/null)" != "$pngVersion" ]; then
   dir=$(unpackSource libpng1.6 "$pngVersion")
   crossBuild "$dir" "$root/libs-build/libpng" \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
-    -DZLIB_LIBRARY=/usr/i686-w64-mingw32/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/i686-w64-mingw32/include
+    -DZLIB_LIBRARY="/usr/$mingwPrefix/lib/libz.a" -DZLIB_INCLUDE_DIR="/usr/$mingwPrefix/include"
   echo "$pngVersion" > "$deps/.libpng"
 fi

@@ -16,6 +16,7 @@ packages=(
   curl iproute2 util-linux procps time
   lintian desktop-file-utils
   wine wine32:i386 wine64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   libz-mingw-w64-dev nasm nsis dpkg-dev googletest
 )
 

@@ -8,7 +8,8 @@
 # build/demo/ (or TAVIMOR_DEMO_OUT).
 # With TAVIMOR_DESK=win32 the same is done with the Windows program (build-win32/app/
 # tavimor.exe) under Wine, in a prefix of the run's own linked from the build's; the
-# display-less demo writes to build-win32/demo/.
+# display-less demo writes to build-win32/demo/. Where the machine runs no 32-bit
+# programs, Wine's 64-bit loader runs the 64-bit build instead (build-win64/).
 #   sudo scripts/run.sh        (root only for the first install)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,8 +19,11 @@ desk=${TAVIMOR_DESK:-qt}
 case "$desk" in
   qt) scripts/build.sh release tavimor tavimor-standin make-samples >/dev/null ;;
   win32)
+    # shellcheck source=scripts/lib/winebuild.sh
+    source scripts/lib/winebuild.sh
+    wbPick
     scripts/build.sh release tavimor-standin make-samples >/dev/null
-    scripts/build.sh win32 tavimor >/dev/null ;;
+    scripts/build.sh "$winFlavour" tavimor >/dev/null ;;
   *) echo "TAVIMOR_DESK is qt or win32, not '$desk'" >&2; exit 2 ;;
 esac
 
@@ -34,7 +38,7 @@ displayUsable() {
 if ! displayUsable; then
   echo "no usable display: running the demo on an X server of its own"
   [ "$desk" = win32 ] &&
-    exec bash scripts/demo-headless.sh build "$samples" "${TAVIMOR_DEMO_OUT:-build-win32/demo}" build-win32
+    exec bash scripts/demo-headless.sh build "$samples" "${TAVIMOR_DEMO_OUT:-$winBuild/demo}" "$winBuild"
   exec bash scripts/demo-headless.sh build "$samples" "${TAVIMOR_DEMO_OUT:-build/demo}"
 fi
 
@@ -63,8 +67,8 @@ if [ "$desk" = win32 ]; then
   # shellcheck source=scripts/lib/wineprivate.sh
   source scripts/lib/wineprivate.sh
   wineFolder=$(mktemp -d)
-  wpMake build-win32 "$wineFolder"
+  wpMake "$winBuild" "$wineFolder"
   wpStart
-  program=(wine build-win32/app/tavimor.exe)
+  program=(wine "$winBuild/app/tavimor.exe")
 fi
 http_proxy="http://127.0.0.1:$port" no_proxy="" "${program[@]}"

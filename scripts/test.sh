@@ -15,9 +15,26 @@ scripts/in-loopback-netns.sh ctest --test-dir build --output-on-failure --timeou
 
 echo "== Windows build and tests under Wine"
 # The Windows program and its tests, cross-built; the stand-in is the release build's.
-scripts/build.sh win32
-tests/win32/check-imports.sh build-win32
-scripts/in-loopback-netns.sh tests/win32/run-wine-tests.sh build-win32
+# shellcheck source=scripts/lib/winebuild.sh
+source scripts/lib/winebuild.sh
+wbPick
+if [ "$winFlavour" = win32 ]; then
+  scripts/build.sh win32
+else
+  # The 32-bit program as it ships is built and checked where it cannot run: its DLLs,
+  # its ASLR and DEP, its size. Its tests run on the 64-bit build of the same sources.
+  echo "this machine runs no 32-bit programs (Wine's 32-bit loader cannot start):" \
+       "the Windows tests run on the 64-bit build of the same sources, under Wine's 64-bit loader"
+  scripts/build.sh win32 tavimor
+  bash tests/hardening/hardening_check.sh program build-win32/app/tavimor.exe
+  size=$(stat -c %s build-win32/app/tavimor.exe)
+  echo "tavimor.exe (32-bit): $size bytes"
+  [ "$size" -le 2097152 ] || { echo "tavimor.exe is over 2 MiB" >&2; exit 1; }
+  tests/win32/check-imports.sh build-win32
+  scripts/build.sh win64
+fi
+tests/win32/check-imports.sh "$winBuild"
+scripts/in-loopback-netns.sh tests/win32/run-wine-tests.sh "$winBuild"
 
 echo "== ASan and UBSan build and tests"
 scripts/build.sh asan

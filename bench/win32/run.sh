@@ -5,12 +5,16 @@
 # (gif-cpu.sh, goal < 1 % of one core) and a 64 MiB download over WinINet against
 # libcurl (download.sh). The Linux build gives the stand-in, the start-up watcher and the
 # libcurl client; the Windows build the programs under test.
-#   bench/win32/run.sh [LINUX-BUILD-DIR] [WIN32-BUILD-DIR]     (default build, build-win32)
+#   bench/win32/run.sh [LINUX-BUILD-DIR] [WIN32-BUILD-DIR]     (default build, build-win32;
+#                                                               build-win64 where only 64-bit Wine runs)
 # Exit status 0 when every goal is met.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 linux=${1:-build}
-win32=${2:-build-win32}
+# shellcheck source=scripts/lib/winebuild.sh
+source "$here/../../scripts/lib/winebuild.sh"
+wbPick
+win32=${2:-$winBuild}
 missed=0
 
 size=$(stat -c %s "$win32/app/tavimor.exe") || exit 2

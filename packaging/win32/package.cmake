@@ -1,5 +1,5 @@
 # The Windows program's packages, made by CPack in the Windows build:
-#   cpack -G NSIS    tavimor-<version>-win32.exe, an installer that puts tavimor.exe in
+#   cpack -G NSIS    tavimor-<version>-win32.exe (win64 from the 64-bit build), an installer that puts tavimor.exe in
 #                    Program Files\Tavimor, adds a Start menu entry (with the program's
 #                    own icon) and an entry in the list of installed programs, and writes
 #                    an uninstaller that takes all of it away again
@@ -22,8 +22,15 @@ set(CPACK_PACKAGE_NAME tavimor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tavimor developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show and save QQ avatars and group icons")
-set(CPACK_SYSTEM_NAME win32)
-set(CPACK_PACKAGE_FILE_NAME tavimor-${PROJECT_VERSION}-win32)
+# The 64-bit build (for machines whose Wine runs only 64-bit programs) makes 64-bit
+# packages: an installer that runs as a 64-bit program, named win64.
+set(packageSystem win32)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(packageSystem win64)
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+endif()
+set(CPACK_SYSTEM_NAME ${packageSystem})
+set(CPACK_PACKAGE_FILE_NAME tavimor-${PROJECT_VERSION}-${packageSystem})
 # The zip holds tavimor.exe and nothing around it.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_STRIP_FILES OFF)
@@ -37,6 +44,9 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Tavimor)
 set(CPACK_NSIS_PACKAGE_NAME Tavimor)
 set(CPACK_NSIS_DISPLAY_NAME Tavimor)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
+if(packageSystem STREQUAL win64)
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+endif()
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MENU_LINKS tavimor.exe Tavimor)
 set(CPACK_NSIS_INSTALLED_ICON_NAME tavimor.exe)

@@ -15,7 +15,7 @@ while IFS= read -r program; do
       echo "check-imports: ${program#"$build"/} needs $dll, which Windows does not ship" >&2
       status=1
     fi
-  done < <(i686-w64-mingw32-objdump -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  done < <(objdump -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
 done < <(find "$build/app" "$build/tests" -name '*.exe' -not -path '*/drive_c/*' 2>/dev/null)
 [ "$count" -gt 0 ] || { echo "check-imports: no program in $build" >&2; exit 1; }
 [ $status -ne 0 ] || echo "check-imports: $count programs import only DLLs Windows ships"

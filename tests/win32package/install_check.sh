@@ -33,8 +33,8 @@ makePackage() {
     local generator=$1 suffix=$2 made
     (cd "$work" && cpack -G "$generator" --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack-$generator.log" 2>&1) ||
         { cat "$work/cpack-$generator.log" >&2; fail "cpack -G $generator failed"; }
-    made=$(find "$work/pkg" -maxdepth 1 -name "tavimor-*-win32.$suffix")
-    [ -f "$made" ] || fail "cpack -G $generator made no tavimor-*-win32.$suffix"
+    made=$(find "$work/pkg" -maxdepth 1 -name "tavimor-*-win[36][24].$suffix")
+    [ -f "$made" ] || fail "cpack -G $generator made no tavimor-*-win32.$suffix (or win64)"
     echo "$made"
 }
 
@@ -85,8 +85,9 @@ startWine() {
 wineRun() { timeout -k 5 "$1" setsid wine "${@:2}" </dev/null >>"$work/wine.log" 2>&1; }
 
 # Where a 32-bit installer puts things in a 64-bit prefix: its own view of the folders.
+# The 64-bit build's installer is a 64-bit program and sees the prefix's own.
 driveC=$prefix/drive_c
-if [ -d "$build/wine-prefix/drive_c/Program Files (x86)" ]; then
+if [ -d "$build/wine-prefix/drive_c/Program Files (x86)" ] && ! objdump -f "$built" | grep -q pei-x86-64; then
     programFiles="$driveC/Program Files (x86)"
     uninstallKey='HKLM\Software\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall\Tavimor'
 else
