@@ -1,8 +1,9 @@
 # The Windows program's packages, made by CPack in the Windows build:
-#   cpack -G NSIS    tavimor-<version>-win32.exe (win64 from the 64-bit build), an installer that puts tavimor.exe in
-#                    Program Files\Tavimor, adds a Start menu entry (with the program's
-#                    own icon) and an entry in the list of installed programs, and writes
-#                    an uninstaller that takes all of it away again
+#   cpack -G NSIS    tavimor-<version>-win32.exe (win64 from the 64-bit build), an
+#                    installer that puts tavimor.exe in Program Files\Tavimor, adds a
+#                    Start menu entry (with the program's own icon) and an entry in the
+#                    list of installed programs, and writes an uninstaller that takes all
+#                    of it away again
 #   cpack -G ZIP     tavimor-<version>-win32.zip, the program alone, to run from anywhere
 # `cpack` alone makes both. The installed program is the built one, byte for byte.
 if(NOT TARGET tavimor)
