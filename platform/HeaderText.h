@@ -1,8 +1,9 @@
 #pragma once
-// Small helpers for the text of HTTP header lines: names compare without regard to
-// case, values lose the white space around them.
+// Small helpers for the text of HTTP header lines and addresses: names compare without
+// regard to case, values lose the white space around them, schemes are lower-cased.
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <string_view>
 
 namespace internet {
@@ -25,6 +26,12 @@ inline bool sameNameNoCase(std::string_view a, std::string_view b) {
 
 inline bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && sameNameNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+inline std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 } // namespace internet

@@ -1,8 +1,8 @@
 #include "platform/InternetUrl.h"
 
 #include "platform/CurlLibrary.h"
+#include "platform/HeaderText.h"
 
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -94,12 +94,6 @@ std::string pathWithExtra(CURLU* url) {
     return path;
 }
 
-std::string lowerCase(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 std::optional<AddressParts> resolveAddress(const std::string& base, std::string_view reference) {
@@ -116,7 +110,7 @@ std::optional<AddressParts> resolveAddress(const std::string& base, std::string_
     if (!scheme || !host || host->empty() || !port || *port == 0)
         return std::nullopt;
     AddressParts parts;
-    parts.scheme = lowerCase(*scheme);
+    parts.scheme = internet::lowerCase(*scheme);
     parts.host = *host;
     parts.port = *port;
     parts.pathWithQuery = partOf(parsed.get(), CURLUPART_PATH).value_or("/");

@@ -2,11 +2,11 @@
 // Linux one: InternetCombineUrlA resolves the reference, InternetCrackUrlA splits the
 // result.
 #include "platform/InternetUrl.h"
+#include "platform/HeaderText.h"
 
 #include <windows.h>
 #include <wininet.h>
 
-#include <cctype>
 
 namespace internet {
 namespace {
@@ -49,12 +49,6 @@ bool portFits(std::string_view address) {
     return true;
 }
 
-std::string lowerCase(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 std::optional<AddressParts> resolveAddress(const std::string& base, std::string_view reference) {
@@ -70,7 +64,7 @@ std::optional<AddressParts> resolveAddress(const std::string& base, std::string_
         parts.dwHostNameLength == 0 || parts.nPort == 0)
         return std::nullopt;
     AddressParts resolved;
-    resolved.scheme = lowerCase(std::string(parts.lpszScheme, parts.dwSchemeLength));
+    resolved.scheme = internet::lowerCase(std::string(parts.lpszScheme, parts.dwSchemeLength));
     resolved.host = std::string(parts.lpszHostName, parts.dwHostNameLength);
     resolved.port = parts.nPort;
     if (parts.lpszUrlPath != nullptr)
