@@ -11,7 +11,12 @@
 //   colour table right after the header, for 1, 4 and 8 bits
 //   colour bits, bottom row first, rows padded to 4 bytes; 32 bits hold blue, green,
 //     red, alpha
-//   AND mask, 1 bit per pixel, bottom row first, rows padded to 4 bytes; 1 is transparent
+//   AND mask, 1 bit per pixel, bottom row first, rows padded to 4 bytes
+// The platform draws such an icon as (screen AND mask) XOR colour: where the mask bit
+// is 0 the colour shows; where it is 1 over black the screen shows through (made
+// transparent here); where it is 1 over any other colour the screen is inverted by that
+// colour. A box's background is white, so such a pixel is made opaque in the colour's
+// inverse, which is what the platform leaves on white.
 // A 32-bit image whose alpha bytes are not all zero takes its transparency from them
 // and may leave the mask out; every other image needs its mask. An index past the
 // end of the colour table is drawn opaque black. Or the image is a PNG file.
@@ -24,10 +29,17 @@ bool supportedBits(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
+// What a white screen becomes under a pixel whose mask bit is 1: itself (transparent)
+// under black, else the colour's inverse.
+std::uint32_t overWhite(std::uint32_t colour) {
+    const std::uint32_t rgb = colour & 0x00FFFFFFu;
+    return rgb == 0 ? 0u : opaque | (0x00FFFFFFu ^ rgb);
+}
+
 void applyMaskRow(const std::uint8_t* mask, std::uint32_t* dst, std::size_t width) {
     for (std::size_t x = 0; x < width; ++x)
         if ((mask[x / 8] >> (7 - x % 8)) & 1)
-            dst[x] &= 0x00FFFFFFu;
+            dst[x] = overWhite(dst[x]);
 }
 
 bool hasAlpha(const std::vector<std::uint32_t>& argb) {

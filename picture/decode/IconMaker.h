@@ -18,8 +18,10 @@ inline constexpr IconSize defaultIconSize{32, 32};
 // mask; 1, 4, 8, 16, 24 or 32 bits per pixel, uncompressed) or a PNG file. The icon is
 // as wide as the header says and half its stored height tall; or, given `size`, the
 // DIB's colour bits and mask are read as an image of that size whatever the header's
-// width and height say. A PNG is always read at its own size. The AND mask makes pixels
-// transparent; a 32-bit image whose alpha is not all zero takes its alpha instead.
+// width and height say. A PNG is always read at its own size. A set AND mask bit makes
+// a black pixel transparent and any other colour its inverse, opaque (how the platform
+// draws it on the box's white background); a 32-bit image whose alpha is not all zero
+// takes its alpha instead.
 // Nothing when the image is damaged, unsupported or needs more than the decoded-picture
 // limit.
 std::optional<MadeIcon> makeIconFromImage(ByteView image,

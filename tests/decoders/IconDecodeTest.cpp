@@ -13,6 +13,32 @@ namespace {
 // Opaque 0xFFRRGGBB of the image's pixel.
 std::uint32_t opaqueAt(const RgbImage& image, int x, int y) { return 0xFF000000u | pixelAt(image, x, y); }
 
+constexpr std::uint32_t white = 0xFFFFFF;
+
+// The platform draws an icon pixel as (screen AND mask) XOR colour; on the box's white
+// background that gives this 0x00RRGGBB.
+std::uint32_t platformOnWhite(std::uint32_t colour, bool maskBit) {
+    const std::uint32_t mask = maskBit ? 0xFFFFFFu : 0u;
+    return (white & mask) ^ colour;
+}
+
+// A decoded 0xAARRGGBB pixel (not premultiplied) laid over white, as 0x00RRGGBB.
+std::uint32_t laidOverWhite(std::uint32_t argb) {
+    const std::uint32_t alpha = argb >> 24;
+    std::uint32_t out = 0;
+    for (int shift : {16, 8, 0}) {
+        const std::uint32_t c = (argb >> shift) & 0xFF;
+        out |= ((c * alpha + 255 * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+// The decoded pixel of a masked `colour`: black lets any background through, any other
+// colour is its inverse, opaque.
+std::uint32_t maskedPixel(std::uint32_t colour) {
+    return colour == 0 ? 0u : 0xFF000000u | (white ^ colour);
+}
+
 std::vector<IconImage> threeSizes(std::uint8_t colourCount) {
     std::vector<IconImage> images;
     for (int size : {16, 32, 48}) {
@@ -65,7 +91,8 @@ TEST(IconPicking, ChosenEntryOutsideTheFileFails) {
     EXPECT_FALSE(decodeIconOrCursor(cutDirectory));
 }
 
-// Transparency from the AND mask at every depth, with palette colours; 32 bits from alpha.
+// The AND mask at every depth, with palette colours; 32 bits from alpha. The masked
+// pixels' colours are not black, so they invert the background.
 TEST(IconMaker, EveryDepthKeepsColoursAndMask) {
     for (int bits : {1, 4, 8, 24, 32}) {
         for (int width : {5, 16, 33}) {
@@ -73,7 +100,7 @@ TEST(IconMaker, EveryDepthKeepsColoursAndMask) {
             IconImage entry{patternImage(width, 6, colours)};
             entry.bitsPerPixel = bits;
             entry.alpha.assign(static_cast<std::size_t>(width) * 6, 255);
-            entry.alpha[1] = 0;                                     // (1, 0) transparent
+            entry.alpha[1] = 0;                                     // (1, 0) masked
             entry.alpha[static_cast<std::size_t>(width) * 5] = 0;   // (0, 5)
             const auto picture = decodeIconOrCursor(writeIco({entry}));
             ASSERT_TRUE(picture) << bits << " " << width;
@@ -83,8 +110,10 @@ TEST(IconMaker, EveryDepthKeepsColoursAndMask) {
             for (int y = 0; y < 6; ++y) {
                 for (int x = 0; x < width; ++x) {
                     const std::uint32_t got = picture->argb[static_cast<std::size_t>(y * width + x)];
-                    const bool clear = (x == 1 && y == 0) || (x == 0 && y == 5);
-                    if (clear) EXPECT_EQ(got >> 24, 0u) << bits << " at " << x << "," << y;
+                    const bool masked = (x == 1 && y == 0) || (x == 0 && y == 5);
+                    const bool maskUsed = bits != 32;
+                    if (masked && !maskUsed) EXPECT_EQ(got >> 24, 0u) << bits << " at " << x << "," << y;
+                    else if (masked) ASSERT_EQ(got, maskedPixel(pixelAt(image, x, y))) << bits << " at " << x << "," << y;
                     else ASSERT_EQ(got, opaqueAt(image, x, y)) << bits << " at " << x << "," << y;
                 }
             }
@@ -104,8 +133,56 @@ TEST(IconMaker, ThirtyTwoBitAlphaIsKeptAndZeroAlphaFallsBackToTheMask) {
     const auto masked = decodeIconOrCursor(writeIco({entry}));
     ASSERT_TRUE(masked);
     EXPECT_EQ(masked->argb[1], 0xFF0A141Eu);
-    EXPECT_EQ(masked->argb[2] >> 24, 0u);
-    EXPECT_EQ(masked->argb[7] >> 24, 0u);
+    EXPECT_EQ(masked->argb[2], 0xFFF5EBE1u); // the colour's inverse
+    EXPECT_EQ(masked->argb[7], 0xFFF5EBE1u);
+}
+
+// Where the mask bit is set the platform lets the screen through a black pixel and
+// inverts the screen under any other colour: on the box's white background, the
+// colour's inverse. Each image's top row is unmasked, its bottom row masked.
+TEST(IconMaker, AMaskedColourInvertsTheWhiteBackground) {
+    const std::uint32_t black = 0, red = 0xC81E28, grey = 0x808080, pale = 0xFFFFFE;
+    const struct {
+        const char* what;
+        int bits;
+        bool cursor;
+        std::vector<std::uint32_t> colours; // 0x00RRGGBB, one a column
+    } cases[] = {
+        {"1 bit, black and white", 1, false, {black, white}},
+        {"1 bit, a cursor", 1, true, {white, black}},
+        {"4 bits", 4, false, {black, white, red, grey, pale}},
+        {"8 bits", 8, false, {red, black, grey, white, pale}},
+        {"24 bits", 24, false, {black, white, red, grey, pale}},
+        {"32 bits without alpha", 32, false, {black, white, red, grey, pale}},
+        {"32 bits without alpha, a cursor", 32, true, {pale, grey, red, white, black}},
+    };
+    for (const auto& c : cases) {
+        const int width = static_cast<int>(c.colours.size());
+        IconImage entry{RgbImage{width, 2, {}}};
+        for (int y = 0; y < 2; ++y)
+            for (std::uint32_t colour : c.colours)
+                entry.image.rgb.insert(entry.image.rgb.end(), {static_cast<std::uint8_t>(colour >> 16),
+                                                               static_cast<std::uint8_t>(colour >> 8),
+                                                               static_cast<std::uint8_t>(colour)});
+        entry.alpha.assign(static_cast<std::size_t>(width), 255);
+        entry.alpha.resize(static_cast<std::size_t>(width) * 2, 0);
+        entry.bitsPerPixel = c.bits;
+        entry.alphaInPixels = false;
+        const PictureFormat format = c.cursor ? PictureFormat::Cursor : PictureFormat::Icon;
+        const auto picture = decodeIconOrCursor(c.cursor ? writeCur({entry}, 1, 1) : writeIco({entry}), format);
+        ASSERT_TRUE(picture) << c.what;
+        ASSERT_EQ(picture->width, width) << c.what;
+        ASSERT_EQ(picture->height, 2) << c.what;
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t colour = c.colours[static_cast<std::size_t>(x)];
+                const std::uint32_t got = picture->argb[static_cast<std::size_t>(y * width + x)];
+                EXPECT_EQ(laidOverWhite(got), platformOnWhite(colour, y == 1)) << c.what << " at " << x << "," << y;
+                // Only a masked black lets a background of any colour through.
+                EXPECT_EQ(got >> 24, y == 1 && colour == black ? 0u : 0xFFu) << c.what << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(IconMaker, PngEntriesAreDecodedWithTheirAlpha) {
@@ -235,7 +312,7 @@ TEST(IconRetry, AnImageThatFailsAtItsOwnSizeIsReadAtThirtyTwo) {
     IconImage entry{patternImage(32, 32, 256)};
     entry.bitsPerPixel = 8;
     entry.alpha.assign(32 * 32, 255);
-    entry.alpha[5] = 0; // (5, 0) transparent
+    entry.alpha[5] = 0; // (5, 0) masked
     const struct {
         const char* what;
         std::size_t at; // in the image's information header
@@ -257,11 +334,11 @@ TEST(IconRetry, AnImageThatFailsAtItsOwnSizeIsReadAtThirtyTwo) {
         ASSERT_TRUE(picture) << c.what;
         ASSERT_EQ(picture->width, 32) << c.what;
         ASSERT_EQ(picture->height, 32) << c.what;
-        EXPECT_EQ(picture->argb[5] >> 24, 0u) << c.what;
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 32; ++x) {
-                if (x == 5 && y == 0) continue;
-                ASSERT_EQ(picture->argb[static_cast<std::size_t>(y * 32 + x)], opaqueAt(entry.image, x, y))
+                const bool masked = x == 5 && y == 0;
+                ASSERT_EQ(picture->argb[static_cast<std::size_t>(y * 32 + x)],
+                          masked ? maskedPixel(pixelAt(entry.image, x, y)) : opaqueAt(entry.image, x, y))
                     << c.what << " at " << x << "," << y;
             }
         }
