@@ -46,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"FitWideOnlyTooWide", Fit, 120, 30, 70, 54, {0, 18, 70, 17}},
         PlacementCase{"FitTallOnlyTooTall", Fit, 30, 80, 70, 54, {25, 0, 20, 54}},
         PlacementCase{"FitOnePixelTooWide", Fit, 71, 54, 70, 54, {0, 0, 70, 53}},
+        // The odd leftover of the clipped width halves down too: x = (70 - 31) / 2 +
+        // (31 - 20) / 2 = 19 + 5. (Across, 120 x 30 above: y = 12 + (30 - 17) / 2.)
+        PlacementCase{"FitTallOddLeftoverRoundsDown", Fit, 31, 80, 70, 54, {24, 0, 20, 54}},
         // Exact scaled sizes with a fraction of .5 or more are truncated, not rounded:
         // 35 x 0.5 = 17.5, 75 x 0.25 = 18.75.
         PlacementCase{"FitHalfHeightTruncated", Fit, 140, 35, 70, 54, {0, 18, 70, 17}},
