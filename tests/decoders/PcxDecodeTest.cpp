@@ -29,13 +29,55 @@ TEST(Pcx8, RoundTripsThroughItsColourTable) {
     }
 }
 
+// A 32 x 32 PCX of 150 colours with no colour table: every index is below 0xC0 and no
+// two neighbours are equal, so each is written as itself: the file is the 128-byte
+// header and 1024 pixel bytes.
+ByteBlock pcxWithoutTable() { return writePcx8(patternImage(32, 32, 150), PcxOptions{false, 0, true, 5}); }
+
+constexpr std::size_t tableSize = 768;
+
+// With no 0x0C after the pixel data nor 769 bytes from the end, the colours are a grey
+// ramp, in a file too small to hold a table and in files large enough to.
 TEST(Pcx8, WithoutAColourTableTheColoursAreAGreyRamp) {
-    const RgbImage image = patternImage(4, 4, 3);
-    const auto picture = decodePcx(writePcx8(image, PcxOptions{false, 0, true, 5}));
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->palette[0], 0u);
-    EXPECT_EQ(picture->palette[2], 0x020202u);
-    EXPECT_EQ(picture->palette[255], 0xFFFFFFu);
+    ByteBlock trailing = pcxWithoutTable();
+    trailing.insert(trailing.end(), 800, std::uint8_t{0x55});
+    const struct {
+        const char* what;
+        ByteBlock bytes;
+    } cases[] = {
+        {"a file of 4 x 4 pixels", writePcx8(patternImage(4, 4, 3), PcxOptions{false, 0, true, 5})},
+        {"pixel data to the end of the file", pcxWithoutTable()},
+        {"800 bytes after the pixel data", trailing},
+    };
+    for (const auto& c : cases) {
+        if (c.bytes.size() > tableSize) {
+            ASSERT_GE(c.bytes.size(), 128 + 1 + tableSize) << c.what;
+            ASSERT_NE(c.bytes[c.bytes.size() - tableSize - 1], 0x0C) << c.what;
+        }
+        const auto picture = decodePcx(c.bytes);
+        ASSERT_TRUE(picture) << c.what;
+        for (std::uint32_t i = 0; i < 256; ++i) ASSERT_EQ(picture->palette[i], i * 0x010101u) << c.what << ": " << i;
+    }
+}
+
+// With no table right after the pixel data, a 0x0C 769 bytes from the end makes the
+// last 768 bytes the colours, even where those bytes are pixel data; in a file of 897
+// bytes that 0x0C is the first byte after the header.
+TEST(Pcx8, A0x0CSevenHundredSixtyNineBytesFromTheEndStartsTheTable) {
+    ASSERT_EQ(pcxWithoutTable().size(), 128u + 1024u);
+    for (std::size_t size : {std::size_t{128 + 1024}, std::size_t{128 + 1 + tableSize}}) {
+        ByteBlock bytes = pcxWithoutTable();
+        bytes.resize(size);
+        bytes[size - tableSize - 1] = 0x0C;
+        const auto picture = decodePcx(bytes);
+        ASSERT_TRUE(picture) << size;
+        const std::uint8_t* table = bytes.data() + size - tableSize;
+        for (std::size_t i = 0; i < 256; ++i) {
+            const std::uint32_t colour =
+                std::uint32_t{table[3 * i]} << 16 | std::uint32_t{table[3 * i + 1]} << 8 | table[3 * i + 2];
+            ASSERT_EQ(picture->palette[i], colour) << size << ": " << i;
+        }
+    }
 }
 
 // Bytes between the pixel data and the 0x0C table: the table is found as the file's
