@@ -187,4 +187,35 @@ TEST(DownloadBytes, ABodyGrowingPastTheLimitGivesTheEmptyBlock) {
     EXPECT_EQ(fake.readSizes.size(), largestBody / 102400 + 1);
 }
 
+// A body of exactly 64 MiB comes through whole and one byte more gives the empty block,
+// whether the length is declared (reads of 102400) or not (reads of 10240). The chunks
+// are 10240 bytes, the last one shorter, each filled with its number.
+TEST(DownloadBytes, SixtyFourMebibytesAreTakenAndOneByteMoreIsNot) {
+    constexpr std::size_t chunkSize = 10240;
+    ASSERT_EQ(largestBody, std::size_t{64} * 1024 * 1024);
+    for (const bool declared : {true, false}) {
+        for (const std::size_t size : {largestBody, largestBody + 1}) {
+            const std::string what = (declared ? "declared, " : "undeclared, ") + std::to_string(size);
+            FakeInternet fake;
+            if (declared)
+                fake.contentLength = std::to_string(largestBody);
+            for (std::size_t at = 0; at < size; at += chunkSize)
+                fake.chunks.emplace_back(std::min(chunkSize, size - at), static_cast<std::uint8_t>(at / chunkSize));
+            InternetRoot root(fake);
+            const ByteBlock body = downloadBytes(address, root);
+            EXPECT_EQ(fake.openHandles(), 1u) << what;
+            EXPECT_EQ(fake.readSizes.front(), declared ? 102400u : 10240u) << what;
+            if (size > largestBody) {
+                EXPECT_TRUE(body.empty()) << what;
+                continue;
+            }
+            ASSERT_EQ(body.size(), size) << what;
+            EXPECT_EQ(fake.readSizes.size(), fake.chunks.size() + 1) << what; // the last read gives 0 bytes
+            for (std::size_t at = 0; at < size; at += chunkSize)
+                ASSERT_EQ(body[at], static_cast<std::uint8_t>(at / chunkSize)) << what << " at " << at;
+            EXPECT_EQ(body.back(), static_cast<std::uint8_t>((size - 1) / chunkSize)) << what;
+        }
+    }
+}
+
 }  // namespace
