@@ -4,11 +4,16 @@
 // process. The child's answer comes back as text through a pipe.
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -61,6 +66,41 @@ inline bool canActAsNobody() {
     if (::geteuid() != 0)
         return false;
     return inChild([] { return std::string(becomeNobody() ? "nobody" : "not"); }) == "nobody";
+}
+
+namespace detail {
+inline bool writeProcFile(const char* name, const std::string& text) {
+    std::ofstream out(name);
+    out << text;
+    out.flush();
+    return static_cast<bool>(out);
+}
+} // namespace detail
+
+// Moves the calling (single-threaded) process into a mount namespace of its own whose
+// mounts do not reach the machine's. The superuser, and the root of a user namespace,
+// may do that directly; an ordinary user first enters a user namespace of its own that
+// maps its user and group to themselves, so it keeps its ids. False when neither is
+// allowed here.
+inline bool enterOwnMountNamespace() {
+    if (::unshare(CLONE_NEWNS) != 0) {
+        const uid_t user = ::geteuid();
+        const gid_t group = ::getegid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+            !detail::writeProcFile("/proc/self/setgroups", "deny") ||
+            !detail::writeProcFile("/proc/self/uid_map", std::to_string(user) + " " + std::to_string(user) + " 1") ||
+            !detail::writeProcFile("/proc/self/gid_map", std::to_string(group) + " " + std::to_string(group) + " 1"))
+            return false;
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Gives up every capability, so that the process acts as the plain user it is (the
+// user namespace above grants its owner all of them).
+inline bool dropCapabilities() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+    return ::syscall(SYS_capset, &header, none) == 0;
 }
 
 } // namespace savetest

@@ -239,34 +239,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, AsAnOrdinaryUser, testing::ValuesIn(userCases),
 // A link in the user's folder onto files on another file system: the new content is
 // made beside the file the link names, where it can be renamed into place, not beside
 // the link, from where a rename would cross file systems. The tmpfs is mounted in a
-// mount namespace of the child's own, which then becomes nobody and saves.
-TEST_F(WriteFile, ALinkOntoAnotherFileSystemIsReplacedOnThatFileSystem) {
-    if (!canActAsNobody())
-        GTEST_SKIP() << "needs the superuser, to mount a tmpfs and become nobody (65534)";
+// mount namespace of a child's own, which then saves as an ordinary user: as nobody,
+// which needs the superuser, or as the user running the test with no capability left,
+// which any user may be where user namespaces are allowed.
+enum class Saver { Nobody, Runner };
+
+void PrintTo(Saver saver, std::ostream* out) {
+    *out << (saver == Saver::Nobody ? "Nobody" : "Runner");
+}
+
+class LinkOntoAnotherFileSystem : public testing::TestWithParam<Saver> {
+protected:
+    TempFolder folder;
+};
+
+// Makes the child the saver; the empty text when it did, else what went wrong.
+std::string becomeSaver(Saver saver, const fs::path& tmpfs) {
+    if (saver == Saver::Runner)
+        return savetest::dropCapabilities() ? "" : "could not drop capabilities";
+    if (::chown(tmpfs.c_str(), nobody, nobody) != 0 ||
+        ::chown((tmpfs / "picture.bmp").c_str(), nobody, nobody) != 0)
+        return "no files for nobody";
+    return becomeNobody() ? "" : "could not become nobody";
+}
+
+TEST_P(LinkOntoAnotherFileSystem, IsReplacedOnThatFileSystem) {
+    const Saver saver = GetParam();
+    if (saver == Saver::Nobody && !canActAsNobody())
+        GTEST_SKIP() << "needs the superuser, to become the ordinary user nobody (65534)";
     const fs::path own = folder.path / "own";
     const fs::path other = folder.path / "tmpfs";
     ASSERT_EQ(::chmod(folder.path.c_str(), 0755), 0);
     fs::create_directory(own);
     fs::create_directory(other);
-    ASSERT_EQ(::chown(own.c_str(), nobody, nobody), 0);
+    if (saver == Saver::Nobody) {
+        ASSERT_EQ(::chown(own.c_str(), nobody, nobody), 0);
+    }
     fs::create_symlink(other / "picture.bmp", own / "picture.bmp");
     fs::create_symlink(other / "new.bmp", own / "new.bmp");
 
     const std::optional<std::string> answer = inChild([&]() -> std::string {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tavimor-test", other.c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
+        if (!savetest::enterOwnMountNamespace())
+            return "no namespace";
+        if (::mount("tavimor-test", other.c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
             return "no mount";
         if (factsOf(other).st_dev == factsOf(own).st_dev)
             return "one file system";
         folder.write("tmpfs/picture.bmp", oldBytes);
-        if (::chown(other.c_str(), nobody, nobody) != 0 ||
-            ::chown((other / "picture.bmp").c_str(), nobody, nobody) != 0 ||
-            ::chmod((other / "picture.bmp").c_str(), 0640) != 0)
-            return "no files for nobody";
+        if (::chmod((other / "picture.bmp").c_str(), 0640) != 0)
+            return "no file to replace";
         const ino_t oldInode = factsOf(other / "picture.bmp").st_ino;
-        if (!becomeNobody())
-            return "could not become nobody";
+        if (const std::string failed = becomeSaver(saver, other); !failed.empty())
+            return failed;
         std::string report = write(own / "picture.bmp", newBytes) ? "replaced" : "refused";
         report += write(own / "new.bmp", newBytes) ? " created" : " refused";
         for (const char* name : {"picture.bmp", "new.bmp"})
@@ -282,12 +306,17 @@ TEST_F(WriteFile, ALinkOntoAnotherFileSystemIsReplacedOnThatFileSystem) {
         return report;
     });
     ASSERT_TRUE(answer.has_value());
-    if (*answer == "no mount")
-        GTEST_SKIP() << "no tmpfs can be mounted in a mount namespace of a child's own here";
+    if (*answer == "no namespace" || *answer == "no mount")
+        GTEST_SKIP() << "no tmpfs can be mounted in a mount namespace of a child's own here (" << *answer << ")";
     EXPECT_EQ(*answer, "replaced created new bytes new bytes beside mode kept"
                        " | new.bmp picture.bmp | new.bmp picture.bmp");
     EXPECT_TRUE(fs::is_symlink(own / "picture.bmp"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Savers, LinkOntoAnotherFileSystem, testing::Values(Saver::Nobody, Saver::Runner),
+                         [](const testing::TestParamInfo<Saver>& saver) {
+                             return std::string(saver.param == Saver::Nobody ? "AsNobody" : "AsTheRunningUser");
+                         });
 
 TEST_F(WriteFile, AFileLockedByAnotherSaverIsRefusedAndLeftUnchanged) {
     folder.write("picture.bmp", oldBytes);
@@ -301,14 +330,30 @@ TEST_F(WriteFile, AFileLockedByAnotherSaverIsRefusedAndLeftUnchanged) {
     EXPECT_TRUE(write(target, newBytes)); // once the lock is gone
 }
 
-TEST_F(WriteFile, DevFullReportsFailureAndStaysTheDevice) {
-    EXPECT_FALSE(write("/dev/full", newBytes));
-    struct stat facts {};
-    ASSERT_EQ(::stat("/dev/full", &facts), 0);
-    EXPECT_TRUE(S_ISCHR(facts.st_mode));
-    EXPECT_TRUE(write("/dev/null", newBytes)); // a device is written in place
-    ASSERT_EQ(::stat("/dev/null", &facts), 0);
-    EXPECT_TRUE(S_ISCHR(facts.st_mode));
+// Devices are written in place: /dev/full reports its failure, /dev/null takes the
+// bytes, and both stay the devices. They are the machine's devices bind-mounted onto
+// files of the test's folder in a mount namespace of a child's own, so a save that went
+// wrong could never replace the machine's /dev/null or /dev/full: a rename onto a mount
+// point fails, and a temporary file would be made in the test's folder.
+TEST_F(WriteFile, DevFullReportsFailureAndDevNullIsWrittenInPlace) {
+    const std::optional<std::string> answer = inChild([&]() -> std::string {
+        if (!savetest::enterOwnMountNamespace())
+            return "no namespace";
+        for (const std::string name : {"full", "null"}) {
+            folder.write(name, {});
+            if (::mount(("/dev/" + name).c_str(), (folder.path / name).c_str(), nullptr, MS_BIND, nullptr) != 0)
+                return "no bind mount";
+        }
+        std::string report = write(folder.path / "full", newBytes) ? "full written" : "full refused";
+        report += write(folder.path / "null", newBytes) ? ", null written |" : ", null refused |";
+        for (const std::string& name : namesIn(folder.path))
+            report += " " + name + (S_ISCHR(factsOf(folder.path / name).st_mode) ? " device" : " file");
+        return report;
+    });
+    ASSERT_TRUE(answer.has_value());
+    if (*answer == "no namespace" || *answer == "no bind mount")
+        GTEST_SKIP() << "no device can be bound into a mount namespace of a child's own here (" << *answer << ")";
+    EXPECT_EQ(*answer, "full refused, null written | full device null device");
 }
 
 // A disk that fills part way, made real with the file size limit: the write into the
