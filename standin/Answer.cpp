@@ -84,16 +84,26 @@ Answer shaped(const Answer& answer) {
     case Misbehaviour::EndlessBody:
         if (answer.body->empty()) wire.body = std::make_shared<const ByteBlock>(patternBytes(endlessChunk));
         break;
+    case Misbehaviour::HtmlPage:
+        wire.status = 200;
+        wire.contentType = "text/html";
+        wire.location.reset();
+        wire.body = std::make_shared<const ByteBlock>(htmlPage(200));
+        wire.contentLength = std::to_string(wire.body->size());
+        break;
+    case Misbehaviour::Silent:
+    case Misbehaviour::ResetAtOnce:
+        break;
     }
     return wire;
 }
 
-void sendForever(const UniqueFd& connection, ByteView head, ByteView body, int wakeFd) {
-    if (!sendParts(connection.get(), {head}, wakeFd)) return;
+void sendForever(Wire& wire, ByteView head, ByteView body) {
+    if (!wire.send({head})) return;
     // Repeat the body in big writes so the stream stays fast however small it is.
     ByteBlock chunk;
     while (chunk.size() < endlessChunk) chunk.insert(chunk.end(), body.begin(), body.end());
-    while (sendParts(connection.get(), {chunk}, wakeFd)) {
+    while (wire.send({chunk})) {
     }
 }
 
@@ -134,29 +144,33 @@ Answer redirectAnswer(const ByteBlock& entry) {
     return answer;
 }
 
-void deliverAnswer(UniqueFd connection, const Answer& answer, std::string_view version, int wakeFd) {
-    const Answer wire = shaped(answer);
-    const std::string head = headText(wire, version);
-    const ByteView body = *wire.body;
-    switch (wire.how) {
+void deliverAnswer(Wire& wire, const Answer& answer, std::string_view version) {
+    const Answer shape = shaped(answer);
+    const std::string head = headText(shape, version);
+    const ByteView body = *shape.body;
+    switch (shape.how) {
+    case Misbehaviour::Silent:
+        wire.holdUntilGone();
+        return;
+    case Misbehaviour::ResetAtOnce:
+        wire.closeWithReset();
+        return;
     case Misbehaviour::EndlessBody:
-        sendForever(connection, asBytes(head), body, wakeFd);
+        sendForever(wire, asBytes(head), body);
         return;
     case Misbehaviour::StalledBody:
     case Misbehaviour::ResetMidBody: {
-        const std::size_t cut = std::min(body.size(), wire.cutAfter.value_or(body.size() / 2));
-        if (!sendParts(connection.get(), {asBytes(head), body.first(cut)}, wakeFd)) return;
-        if (wire.how == Misbehaviour::StalledBody) {
-            holdUntilGone(std::move(connection), wakeFd);
+        const std::size_t cut = std::min(body.size(), shape.cutAfter.value_or(body.size() / 2));
+        if (!wire.send({asBytes(head), body.first(cut)})) return;
+        if (shape.how == Misbehaviour::StalledBody) {
+            wire.holdUntilGone();
         } else {
-            closeWithReset(std::move(connection), wakeFd);
+            wire.closeWithReset();
         }
         return;
     }
     default:
-        if (sendParts(connection.get(), {asBytes(head), body}, wakeFd)) {
-            closeGracefully(std::move(connection), wakeFd);
-        }
+        if (wire.send({asBytes(head), body})) wire.closeGracefully();
         return;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One answer of the service and how it goes on the wire, misbehaviour included.
 #include "standin/Reply.h"
-#include "standin/SocketIo.h"
+#include "standin/Wire.h"
 
 #include <memory>
 #include <optional>
@@ -28,9 +28,9 @@ Answer pageAnswer(int status);
 // Location with a small page, or a 500 page when the entry is not such a line.
 Answer redirectAnswer(const ByteBlock& entry);
 
-// Sends the answer on the connection and ends it the way its misbehaviour asks:
-// closed after the body, held open, reset, or never ending until the peer goes or
-// the server stops. version is the request's ("HTTP/1.0" is answered with HTTP/1.0).
-void deliverAnswer(UniqueFd connection, const Answer& answer, std::string_view version, int wakeFd);
+// Sends the answer on the wire and ends it the way its misbehaviour asks: closed
+// after the body, held open, reset, or never ending until the peer goes or the
+// server stops. version is the request's ("HTTP/1.0" is answered with HTTP/1.0).
+void deliverAnswer(Wire& wire, const Answer& answer, std::string_view version);
 
 }  // namespace standin

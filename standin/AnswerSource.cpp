@@ -1,5 +1,6 @@
 #include "standin/AnswerSource.h"
 
+#include "standin/CurrentService.h"
 #include "standin/RequestHead.h"
 
 #include <utility>
@@ -13,41 +14,43 @@ void AnswerSource::setFolder(std::filesystem::path newFolder) {
     folder = std::move(newFolder);
 }
 
-void AnswerSource::setMisbehaviour(Misbehaviour how) {
+void AnswerSource::setMisbehaviour(Service service, Misbehaviour how) {
     std::lock_guard lock(mutex);
-    folderHow = how;
+    settings[indexOf(service)].how = how;
 }
 
-void AnswerSource::setReply(Reply newReply) {
+void AnswerSource::setReply(Service service, Reply newReply) {
     auto shared = std::make_shared<const Reply>(std::move(newReply));
     std::lock_guard lock(mutex);
-    reply = std::move(shared);
+    settings[indexOf(service)].reply = std::move(shared);
 }
 
-void AnswerSource::clearReply() {
+void AnswerSource::clearReply(Service service) {
     std::lock_guard lock(mutex);
-    reply.reset();
+    settings[indexOf(service)].reply.reset();
 }
 
-Answer AnswerSource::answerFor(const LoggedRequest& request) {
-    std::shared_ptr<const Reply> scripted;
+Answer AnswerSource::answerFor(Service service, const LoggedRequest& request) {
+    Settings now;
     std::filesystem::path from;
-    Misbehaviour how = Misbehaviour::None;
     {
         std::lock_guard lock(mutex);
-        scripted = reply;
+        now = settings[indexOf(service)];
         from = folder;
-        how = folderHow;
     }
-    if (scripted) return answerFromReply(std::move(scripted));
-    return folderAnswer(from, how, request);
+    if (now.reply) return answerFromReply(std::move(now.reply));
+    if (service == Service::Classic) return folderAnswer(from, now.how, parsePictureTarget(request.target));
+    return folderAnswer(from.empty() ? from : from / request.tunnelHost, now.how, parseCurrentTarget(request.tunnelHost, request.target));
 }
 
-Answer AnswerSource::folderAnswer(const std::filesystem::path& from, Misbehaviour how, const LoggedRequest& request) {
-    const PictureQuery query = parsePictureTarget(request.target);
+Answer AnswerSource::folderAnswer(const std::filesystem::path& from, Misbehaviour how, const PictureQuery& query) {
     if (!query.isPicture) return pageAnswer(404);
     std::optional<FolderPicture> picture = pictures.find(from, query.uin);
-    if (!picture) return pageAnswer(404);
+    if (!picture) {
+        Answer missing = pageAnswer(404);
+        missing.how = how;
+        return missing;
+    }
     if (picture->isRedirect) {
         Answer answer = redirectAnswer(*picture->bytes);
         answer.how = how;

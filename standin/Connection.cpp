@@ -1,58 +1,40 @@
 #include "standin/Connection.h"
 
+#include "standin/HeadReading.h"
 #include "standin/RequestHead.h"
-
-#include <array>
-#include <cerrno>
-
-#include <poll.h>
-#include <sys/socket.h>
+#include "standin/SocketWire.h"
+#include "standin/Tunnel.h"
 
 namespace standin {
 
-namespace {
-
-constexpr std::size_t maxHeadBytes = 64 * 1024;
-constexpr int idleMs = 10000;  // a client that sends nothing for this long is dropped
-
-enum class HeadStatus { Complete, TooLarge, Abandoned };
-
-HeadStatus readHead(const UniqueFd& connection, int wakeFd, std::string& head) {
-    std::array<char, 8192> buffer{};
-    std::string received;
-    for (;;) {
-        if (waitFor(connection.get(), POLLIN, wakeFd, idleMs) != WaitResult::Ready) return HeadStatus::Abandoned;
-        const ssize_t got = ::recv(connection.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-        if (got <= 0) return HeadStatus::Abandoned;
-        received.append(buffer.data(), static_cast<std::size_t>(got));
-        if (const auto end = findHeadEnd(received)) {
-            head = received.substr(0, *end);
-            return HeadStatus::Complete;
-        }
-        if (received.size() > maxHeadBytes) return HeadStatus::TooLarge;
-    }
-}
-
-}  // namespace
-
-void serveConnection(UniqueFd connection, int wakeFd, const ConnectionContext& context) {
+LoggedRequest serveRequest(Wire& wire, Service service, const std::string& tunnelHost,
+                           const ConnectionContext& context) {
     std::string head;
-    const HeadStatus status = readHead(connection, wakeFd, head);
-    if (status == HeadStatus::Abandoned) return;
+    const HeadStatus status = readHead(wire, head);
+    if (status == HeadStatus::Abandoned) return {};
     if (status == HeadStatus::TooLarge) {
-        deliverAnswer(std::move(connection), pageAnswer(431), "HTTP/1.1", wakeFd);
-        return;
+        deliverAnswer(wire, pageAnswer(431), "HTTP/1.1");
+        return {};
     }
-    const LoggedRequest request = parseRequestHead(head);
+    LoggedRequest request = parseRequestHead(head);
+    request.tunnelHost = tunnelHost;
     context.log(request);
     if (!isWellFormed(request)) {
-        deliverAnswer(std::move(connection), pageAnswer(400), "HTTP/1.1", wakeFd);
+        deliverAnswer(wire, pageAnswer(400), "HTTP/1.1");
+    } else if (request.method == "CONNECT" && service == Service::Classic) {
+        // The answer is the tunnel, served by the caller.
     } else if (request.method != "GET") {
-        deliverAnswer(std::move(connection), pageAnswer(501), request.version, wakeFd);
+        deliverAnswer(wire, pageAnswer(501), request.version);
     } else {
-        deliverAnswer(std::move(connection), context.answerFor(request), request.version, wakeFd);
+        deliverAnswer(wire, context.answerFor(service, request), request.version);
     }
+    return request;
+}
+
+void serveConnection(UniqueFd connection, int wakeFd, const ConnectionContext& context) {
+    SocketWire wire(std::move(connection), wakeFd);
+    const LoggedRequest request = serveRequest(wire, Service::Classic, {}, context);
+    if (request.method == "CONNECT") serveTunnel(wire, request, context);
 }
 
 }  // namespace standin

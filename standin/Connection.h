@@ -1,18 +1,35 @@
 #pragma once
-// Serving one accepted connection: read the request head, log it, answer it.
-// wakeFd becomes readable when the server stops, which ends every wait at once.
+// Serving one accepted connection: read the request head, log it, answer it; a
+// CONNECT to the current service opens a TLS tunnel and the request inside it is
+// read, logged and answered in turn. wakeFd becomes readable when the server stops,
+// which ends every wait at once.
 #include "standin/Answer.h"
 #include "standin/LoggedRequest.h"
+#include "standin/Service.h"
+#include "standin/SocketIo.h"
 
 #include <functional>
+#include <memory>
+#include <string_view>
+
+#include <openssl/ssl.h>
 
 namespace standin {
 
 struct ConnectionContext {
     std::function<void(const LoggedRequest&)> log;
-    std::function<Answer(const LoggedRequest&)> answerFor;  // for well-formed GETs
+    std::function<Answer(Service, const LoggedRequest&)> answerFor;  // for well-formed GETs
+    // The TLS context a tunnel to host is served with (the pointer keeps it alive);
+    // null while no certificates are loaded.
+    std::function<std::shared_ptr<SSL_CTX>(std::string_view host)> tlsFor;
 };
 
 void serveConnection(UniqueFd connection, int wakeFd, const ConnectionContext& context);
+
+// Reads one request from the wire, logs it (marked with tunnelHost when not empty)
+// and answers it from service; the wire is spent afterwards. The request itself is
+// given back, empty when none came.
+LoggedRequest serveRequest(Wire& wire, Service service, const std::string& tunnelHost,
+                           const ConnectionContext& context);
 
 }  // namespace standin

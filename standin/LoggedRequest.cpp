@@ -34,4 +34,10 @@ std::optional<std::string> LoggedRequest::header(std::string_view name) const {
     return std::nullopt;
 }
 
+std::string LoggedRequest::shownLine() const {
+    if (tunnelHost.empty()) return requestLine;
+    if (method.empty() || !target.starts_with('/')) return "[https://" + tunnelHost + "] " + requestLine;
+    return method + " https://" + tunnelHost + target + " " + version;
+}
+
 }  // namespace standin

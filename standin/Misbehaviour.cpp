@@ -12,7 +12,7 @@ struct NamedMisbehaviour {
     std::string_view camelName;  // as the code spells it
 };
 
-constexpr std::array<NamedMisbehaviour, 8> names{{
+constexpr std::array<NamedMisbehaviour, 11> names{{
     {Misbehaviour::None, "none", "None"},
     {Misbehaviour::NotFoundPage, "not-found-page", "NotFoundPage"},
     {Misbehaviour::EmptyBody, "empty-body", "EmptyBody"},
@@ -21,6 +21,9 @@ constexpr std::array<NamedMisbehaviour, 8> names{{
     {Misbehaviour::StalledBody, "stalled-body", "StalledBody"},
     {Misbehaviour::ResetMidBody, "reset-mid-body", "ResetMidBody"},
     {Misbehaviour::EndlessBody, "endless-body", "EndlessBody"},
+    {Misbehaviour::Silent, "silent", "Silent"},
+    {Misbehaviour::HtmlPage, "html-page", "HtmlPage"},
+    {Misbehaviour::ResetAtOnce, "reset-at-once", "ResetAtOnce"},
 }};
 
 }  // namespace

@@ -19,6 +19,12 @@ enum class Misbehaviour {
     ResetMidBody,        // headers and the first cutAfter bytes, then RST (SO_LINGER 0)
     EndlessBody,         // the body (or filler bytes when empty) over and over, for ever,
                          // until the client goes or the server stops
+    Silent,              // nothing at all is sent; the connection stays open until the
+                         // client goes or the server stops
+    HtmlPage,            // 200 with a small HTML page (text/html, honest length) where
+                         // the picture would be
+    ResetAtOnce,         // nothing is sent: the connection is reset (SO_LINGER 0) as soon
+                         // as the request has been read
 };
 
 // The Misbehaviour named by a text: "StalledBody" or "stalled-body" and so on;

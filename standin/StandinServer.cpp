@@ -21,11 +21,22 @@ struct StandinServer::State {
     explicit State(std::filesystem::path folder)
         : answers(std::move(folder)),
           context{[this](const LoggedRequest& request) { log.record(request); },
-                  [this](const LoggedRequest& request) { return answers.answerFor(request); }},
+                  [this](Service service, const LoggedRequest& request) { return answers.answerFor(service, request); },
+                  [this](std::string_view host) { return tlsFor(host); }},
           acceptor([this](UniqueFd connection, int wakeFd) { serveConnection(std::move(connection), wakeFd, context); }) {}
+
+    std::shared_ptr<SSL_CTX> tlsFor(std::string_view host) {
+        std::lock_guard lock(tlsMutex);
+        if (!credentials) return nullptr;
+        // Shares the credentials' ownership: the context lives while a tunnel uses it.
+        return std::shared_ptr<SSL_CTX>(credentials, credentials->context(certificate, host));
+    }
 
     AnswerSource answers;
     RequestLog log;
+    std::mutex tlsMutex;  // guards the two below
+    std::shared_ptr<const TlsCredentials> credentials;
+    CertificateChoice certificate = CertificateChoice::Good;
     ConnectionContext context;
     Acceptor acceptor;  // last: its threads use the members above until it stops
 
@@ -100,15 +111,48 @@ void StandinServer::setFolder(std::filesystem::path folder) {
 }
 
 void StandinServer::setMisbehaviour(Misbehaviour how) {
-    state->answers.setMisbehaviour(how);
+    setMisbehaviour(Service::Classic, how);
+    setMisbehaviour(Service::Current, how);
+}
+
+void StandinServer::setMisbehaviour(Service service, Misbehaviour how) {
+    state->answers.setMisbehaviour(service, how);
 }
 
 void StandinServer::setReply(Reply reply) {
-    state->answers.setReply(std::move(reply));
+    setReply(Service::Classic, reply);
+    setReply(Service::Current, std::move(reply));
+}
+
+void StandinServer::setReply(Service service, Reply reply) {
+    state->answers.setReply(service, std::move(reply));
 }
 
 void StandinServer::clearReply() {
-    state->answers.clearReply();
+    clearReply(Service::Classic);
+    clearReply(Service::Current);
+}
+
+void StandinServer::clearReply(Service service) {
+    state->answers.clearReply(service);
+}
+
+bool StandinServer::useCertificates(const std::filesystem::path& folder) {
+    std::string error;
+    std::shared_ptr<const TlsCredentials> loaded = TlsCredentials::load(folder, error);
+    if (!loaded) {
+        std::lock_guard lock(state->mutex);
+        state->error = std::move(error);
+        return false;
+    }
+    std::lock_guard lock(state->tlsMutex);
+    state->credentials = std::move(loaded);
+    return true;
+}
+
+void StandinServer::presentCertificate(CertificateChoice choice) {
+    std::lock_guard lock(state->tlsMutex);
+    state->certificate = choice;
 }
 
 void StandinServer::setLogSink(std::function<void(const LoggedRequest&)> sink) {

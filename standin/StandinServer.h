@@ -1,5 +1,5 @@
 #pragma once
-// StandinServer: a stand-in for the picture service, for tests, benchmarks and the
+// StandinServer: a stand-in for the picture services, for tests, benchmarks and the
 // demo. It listens on 127.0.0.1 only and answers GET requests for
 // /cgi/svr/face/getface?type=..&me=..&uin=.. both as an origin server
 // ("GET /cgi/...") and as a forward proxy ("GET http://any.host/cgi/..."): it never
@@ -15,12 +15,25 @@
 // to each other make chains and loops; a line that is not a 3xx status followed by
 // a location is answered with 500.
 //
+// It also plays the current service over HTTPS, as a proxy would reach it: once
+// certificates are loaded (useCertificates), "CONNECT q1.qlogo.cn:443" and
+// "CONNECT p.qlogo.cn:443" are answered "200 Connection established", TLS follows
+// with a certificate for that host, and the one request inside, "GET /g?b=qq&nk=N
+// &s=640" (an avatar) or "GET /gh/N/N/640" (a group icon), is answered from the
+// folder's subfolder named after the host: "q1.qlogo.cn/N.<ext>", else
+// "q1.qlogo.cn/default.<ext>", else 404 (and the same under "p.qlogo.cn/"). CONNECT
+// to any other place is refused with 403. The certificate presented may be one a
+// client must refuse (presentCertificate).
+//
 // A test can override the folder with a scripted Reply, or make the folder's
-// answers misbehave, to see how a client copes with a hostile or broken server.
-// Every request received (request line and headers, as sent) is logged in memory.
+// answers misbehave, for both services or for one, to see how a client copes with
+// a hostile or broken server. Every request received (request line and headers, as
+// sent) is logged in memory, those read inside a tunnel with the tunnel's host.
 #include "standin/LoggedRequest.h"
 #include "standin/Misbehaviour.h"
 #include "standin/Reply.h"
+#include "standin/Service.h"
+#include "standin/TlsCredentials.h"
 
 #include <chrono>
 #include <cstddef>
@@ -58,11 +71,23 @@ public:
 
     // The folder answers (may be changed while running).
     void setFolder(std::filesystem::path folder);
-    // Folder answers misbehave in this way (None: they behave).
+    // Folder answers of both services, or of one, misbehave in this way (None: they
+    // behave).
     void setMisbehaviour(Misbehaviour how);
-    // Every request gets this reply, whatever it asks, until clearReply().
+    void setMisbehaviour(Service service, Misbehaviour how);
+    // Every GET to both services, or to one, gets this reply, whatever it asks, until
+    // clearReply().
     void setReply(Reply reply);
+    void setReply(Service service, Reply reply);
     void clearReply();
+    void clearReply(Service service);
+
+    // Serves tunnels with the certificates makeTestAuthority() wrote into folder (may
+    // be called while running). False, with lastError() saying why, when they cannot
+    // be read; the ones loaded before stay.
+    bool useCertificates(const std::filesystem::path& folder);
+    // The certificate tunnels present from now on (Good at first).
+    void presentCertificate(CertificateChoice choice);
 
     // Called on the connection's thread for every request, after it was logged.
     // Set it before start().

@@ -1,97 +1,47 @@
-// tavimor-standin: the stand-in picture service as a process, for the demo and for
-// whole-process benchmarks.
-//   tavimor-standin --port 0 --folder DIR [--misbehave NAME] [--log FILE]
+// tavimor-standin: the stand-in picture services as a process, for the demo, the
+// end-to-end tests and whole-process benchmarks.
+//   tavimor-standin --port 0 --folder DIR [--misbehave NAME] [--tls CA_DIR] [--log FILE]
+//   tavimor-standin --make-ca CA_DIR
 // Prints "listening on 127.0.0.1:PORT" once ready, logs every request to stderr (or
 // FILE), and serves until SIGINT or SIGTERM. A file "<uin>.redirect" in DIR holding
 // "302 /cgi/svr/face/getface?type=1&me=1&uin=7" answers that uin with a redirect.
+// Without arguments it lists every option.
+#include "standin/CommandLine.h"
 #include "standin/StandinServer.h"
+#include "standin/TestAuthority.h"
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include <pthread.h>
 
 namespace {
 
-struct Options {
-    std::uint16_t port = 0;
-    std::string folder;
-    standin::Misbehaviour how = standin::Misbehaviour::None;
-    std::string logFile;
-};
-
 int usage(const char* message) {
-    std::fprintf(stderr,
-                 "tavimor-standin: %s\n"
-                 "usage: tavimor-standin [--port N] --folder DIR [--misbehave NAME] [--log FILE]\n"
-                 "  NAME: none, not-found-page, empty-body, no-content-length, lying-content-length,\n"
-                 "        stalled-body, reset-mid-body, endless-body\n",
-                 message);
+    std::fprintf(stderr, "tavimor-standin: %s\n%s", message, standin::usageText);
     return 2;
-}
-
-std::optional<std::uint16_t> parsePort(std::string_view text) {
-    if (text.empty() || text.size() > 5) return std::nullopt;
-    unsigned value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value > 65535) return std::nullopt;
-    return static_cast<std::uint16_t>(value);
-}
-
-// Parses the arguments into options; the error text when they are wrong.
-std::optional<std::string> parseArguments(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view name = argv[i];
-        if (i + 1 >= argc) return "missing value after " + std::string(name);
-        const std::string_view value = argv[++i];
-        if (name == "--port") {
-            const auto port = parsePort(value);
-            if (!port) return "bad port " + std::string(value);
-            options.port = *port;
-        } else if (name == "--folder") {
-            options.folder = value;
-        } else if (name == "--misbehave") {
-            const auto how = standin::parseMisbehaviour(value);
-            if (!how) return "unknown misbehaviour " + std::string(value);
-            options.how = *how;
-        } else if (name == "--log") {
-            options.logFile = value;
-        } else {
-            return "unknown option " + std::string(name);
-        }
-    }
-    if (options.folder.empty()) return "--folder is needed";
-    return std::nullopt;
 }
 
 void printRequest(std::FILE* out, const standin::LoggedRequest& request) {
     static std::mutex printing;
     std::lock_guard lock(printing);
-    std::fprintf(out, "%s\n", request.requestLine.c_str());
+    std::fprintf(out, "%s\n", request.shownLine().c_str());
     for (const std::string& header : request.headers) std::fprintf(out, "    %s\n", header.c_str());
     std::fflush(out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    if (const auto error = parseArguments(argc, argv, options)) return usage(error->c_str());
-
-    std::FILE* logOut = stderr;
-    if (!options.logFile.empty()) {
-        logOut = std::fopen(options.logFile.c_str(), "a");
-        if (logOut == nullptr) return usage(("cannot open log file " + options.logFile).c_str());
+int makeAuthority(const std::string& folder) {
+    std::string error;
+    if (!standin::makeTestAuthority(folder, standin::machineBundle, error)) {
+        std::fprintf(stderr, "tavimor-standin: %s\n", error.c_str());
+        return 1;
     }
+    return 0;
+}
 
+int serve(const standin::CommandLine& options, std::FILE* logOut) {
     // Every thread started from here on leaves SIGINT and SIGTERM to sigwait below.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -101,9 +51,11 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     standin::StandinServer server(options.folder);
-    server.setMisbehaviour(options.how);
+    server.setMisbehaviour(standin::Service::Classic, options.how[standin::indexOf(standin::Service::Classic)]);
+    server.setMisbehaviour(standin::Service::Current, options.how[standin::indexOf(standin::Service::Current)]);
+    server.presentCertificate(options.certificate);
     server.setLogSink([logOut](const standin::LoggedRequest& request) { printRequest(logOut, request); });
-    if (!server.start(options.port)) {
+    if ((!options.certificates.empty() && !server.useCertificates(options.certificates)) || !server.start(options.port)) {
         std::fprintf(stderr, "tavimor-standin: %s\n", server.lastError().c_str());
         return 1;
     }
@@ -114,6 +66,23 @@ int main(int argc, char** argv) {
     while (sigwait(&stopSignals, &received) != 0) {
     }
     server.stop();
-    if (logOut != stderr) std::fclose(logOut);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    standin::CommandLine options;
+    if (argc < 2) return usage("no arguments");
+    if (const auto error = standin::parseCommandLine(argc, argv, options)) return usage(error->c_str());
+    if (!options.makeAuthorityIn.empty()) return makeAuthority(options.makeAuthorityIn);
+
+    std::FILE* logOut = stderr;
+    if (!options.logFile.empty()) {
+        logOut = std::fopen(options.logFile.c_str(), "a");
+        if (logOut == nullptr) return usage(("cannot open log file " + options.logFile).c_str());
+    }
+    const int status = serve(options, logOut);
+    if (logOut != stderr) std::fclose(logOut);
+    return status;
 }

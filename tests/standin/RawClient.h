@@ -12,7 +12,8 @@
 
 namespace standin::testing {
 
-enum class StreamEnd { Closed, Reset, StillOpen, Failed };
+// Truncated: a TLS stream that ended without the server's close_notify.
+enum class StreamEnd { Closed, Reset, StillOpen, Failed, Truncated };
 
 struct Received {
     ByteBlock bytes;

@@ -22,7 +22,10 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
+    // Writes the file, making the subfolders a name such as "q1.qlogo.cn/7.jpg" needs.
     void write(const std::string& name, const ByteBlock& bytes) const {
+        std::error_code ignored;
+        std::filesystem::create_directories((path / name).parent_path(), ignored);
         std::ofstream out(path / name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }

@@ -1,0 +1,38 @@
+#include "standin/Tunnel.h"
+
+#include "standin/CurrentService.h"
+#include "standin/TlsWire.h"
+
+#include <string>
+
+namespace standin {
+
+namespace {
+
+constexpr std::string_view established = "HTTP/1.1 200 Connection established\r\n\r\n";
+
+ByteView asBytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+void serveTunnel(SocketWire& wire, const LoggedRequest& connect, const ConnectionContext& context) {
+    const std::optional<std::string> host = tunnelHostOf(connect.target);
+    if (!host) {
+        deliverAnswer(wire, pageAnswer(403), connect.version);
+        return;
+    }
+    const std::shared_ptr<SSL_CTX> tls = context.tlsFor(*host);
+    if (!tls) {
+        deliverAnswer(wire, pageAnswer(503), connect.version);
+        return;
+    }
+    if (!wire.send({asBytes(established)})) return;
+    const int wakeFd = wire.wakeFd();
+    TlsWire secure(wire.release(), wakeFd, tls.get());
+    if (!secure.handshake()) return;
+    serveRequest(secure, Service::Current, *host, context);
+}
+
+}  // namespace standin
