@@ -13,7 +13,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick openbox python3-tk
   clang libclang-rt-14-dev
   libstb-dev libjpeg-turbo-progs libgif-dev libsdl2-image-dev
-  curl iproute2 util-linux procps time
+  curl iproute2 util-linux procps time libssl-dev
   lintian desktop-file-utils
   wine wine32:i386 wine64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
