@@ -6,6 +6,6 @@
 #include "desk/win32/MainWindow.h"
 #include "desk/win32/SaveFileDialog.h"
 #else
-#include "platform/SaveFileDialog.h"
-#include "ui/MainWindow.h"
+#include "desk/qt/SaveFileDialog.h"
+#include "desk/qt/MainWindow.h"
 #endif

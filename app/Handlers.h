@@ -1,6 +1,6 @@
 #pragma once
 // The program's own handlers, each run on the UI thread with the window it belongs to.
-#include "app/EventTable.h"
+#include "platform/EventTable.h"
 
 class MainWindow;
 
@@ -11,6 +11,3 @@ void onViewAvatarClicked(MainWindow& window);
 void onViewGroupIconClicked(MainWindow& window);
 void onSaveAvatarClicked(MainWindow& window);
 void onSaveGroupIconClicked(MainWindow& window);
-
-// The table that binds the handlers above to the window.
-EventTable programEventTable(MainWindow& window);

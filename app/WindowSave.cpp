@@ -1,4 +1,5 @@
 #include "app/WindowSave.h"
+#include "platform/WritePictureFile.h"
 
 #include "app/Desk.h"
 

@@ -7,7 +7,3 @@
 class MainWindow;
 
 SaveSeams windowSaveSeams(MainWindow& window);
-
-// Writes the block to the file at a code page 936 path with the real file functions;
-// false when the path names no file the file system can take.
-bool writePictureFile(const std::string& pathCp936, const ByteBlock& block);

@@ -20,16 +20,15 @@ include_directories(${PROJECT_SOURCE_DIR})
 enable_testing()
 
 add_subdirectory(bytes)
+add_subdirectory(http)
 add_subdirectory(picture)
-add_subdirectory(desk/win32)
 add_subdirectory(lookup)
 add_subdirectory(save)
 add_subdirectory(ui)
-# The program itself, once the desk has its window.
-if(TARGET tavimor_window)
-  add_subdirectory(app)
-  include(${PROJECT_SOURCE_DIR}/packaging/win32/package.cmake)
-endif()
+add_subdirectory(app)
+# The desk the logic runs on here, and the program.
+add_subdirectory(desk/win32)
+include(${PROJECT_SOURCE_DIR}/packaging/win32/package.cmake)
 add_subdirectory(tests/win32)
 # The Windows program's figures under Wine (bench/win32/run.sh).
 if(TAVIMOR_BENCH)

@@ -3,23 +3,30 @@
 //   tavimor_icon_pngs <folder> <size>...    writes <folder>/<size>/tavimor.png
 #include "ui/icon/IconArt.h"
 
-#include <QDir>
-#include <QImage>
+#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
 
-bool writePng(const QString& folder, int size) {
+bool writePng(const std::filesystem::path& folder, int size) {
     const IconImage art = drawIconArt(size);
-    // Blue, green, red, alpha in memory is Qt's ARGB32 on a little-endian machine; the
-    // alpha is straight, as ARGB32 expects.
-    const QImage image(art.bgra.data(), size, size, size * 4, QImage::Format_ARGB32);
-    const QString sizeFolder = folder + QLatin1Char('/') + QString::number(size);
-    return QDir().mkpath(sizeFolder) &&
-           image.save(sizeFolder + QStringLiteral("/tavimor.png"), "PNG");
+    const std::filesystem::path sizeFolder = folder / std::to_string(size);
+    std::error_code error;
+    std::filesystem::create_directories(sizeFolder, error);
+    if (error)
+        return false;
+    // The art is blue, green, red and straight alpha in memory, as libpng's BGRA.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(size);
+    image.height = static_cast<png_uint_32>(size);
+    image.format = PNG_FORMAT_BGRA;
+    const std::string file = (sizeFolder / "tavimor.png").string();
+    return png_image_write_to_file(&image, file.c_str(), 0, art.bgra.data(), size * 4, nullptr) != 0;
 }
 
 } // namespace
@@ -29,7 +36,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tavimor_icon_pngs <folder> <size>...\n");
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const std::filesystem::path folder = argv[1];
     for (int i = 2; i < argc; ++i) {
         const int size = std::atoi(argv[i]);
         if (size < 1 || size > 256 || !writePng(folder, size)) {

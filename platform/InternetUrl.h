@@ -1,6 +1,7 @@
 #pragma once
-// The address calls of the internet layer, over libcurl's URL parser: the
-// canonical form of an address (never escaping anything) and its split into parts.
+// The address calls each internet client supplies: the canonical form of an address
+// (never escaping anything), its split into parts, and the resolution of a reference
+// against an absolute address.
 #include "platform/InternetApi.h"
 
 #include <cstdint>
@@ -29,9 +30,5 @@ struct AddressParts {
 // takes what it lacks from base; an empty one is base itself. Nothing when either
 // cannot be parsed.
 std::optional<AddressParts> resolveAddress(const std::string& base, std::string_view reference);
-
-// Text for a request line: spaces and control bytes escaped as %XX, every other byte
-// (0x80 and above included) as it is.
-std::string escapeUnsafeBytes(std::string_view text);
 
 }  // namespace internet

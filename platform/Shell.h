@@ -28,4 +28,7 @@ public:
     virtual bool startCommandLine(const std::string& commandLine, int showCommand) = 0;
 };
 
+// The one shell of the process, the desk's own.
+Shell& systemShell();
+
 } // namespace shell

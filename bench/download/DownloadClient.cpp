@@ -6,7 +6,7 @@
 // too), then one line per download: "bytes=N seconds=S", then "maxrss_kb=K" (the peak
 // resident size of the whole process, from getrusage).
 #include "lookup/DownloadBytes.h"
-#include "platform/CurlLibrary.h"
+#include "desk/qt/CurlLibrary.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // showing a still picture.
 //   animating_box_cpu animated|still [seconds]
 #include "GifInputs.h"
-#include "picture/PictureBox.h"
+#include "desk/qt/PictureBox.h"
 #include "tests/gif/CountedAnimation.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "desk/win32/LinkLabel.h"
 
 #include "desk/win32/GdiHandles.h"
-#include "desk/win32/WideText.h"
+#include "desk/win32/Cp936.h"
 
 #include <windowsx.h>
 

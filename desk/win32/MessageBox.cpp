@@ -2,7 +2,7 @@
 // whatever code page the Windows it runs on uses.
 #include "platform/MessageBox.h"
 
-#include "desk/win32/WideText.h"
+#include "desk/win32/Cp936.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #include "desk/win32/NumberEdit.h"
 
 #include "desk/win32/GdiHandles.h"
-#include "desk/win32/WideText.h"
+#include "desk/win32/Cp936.h"
 #include "ui/NormalizeIntegerText.h"
 
 #include <commctrl.h>

@@ -1,6 +1,6 @@
 #include "desk/win32/PlatformControl.h"
 
-#include "desk/win32/WideText.h"
+#include "desk/win32/Cp936.h"
 
 PlatformControl::~PlatformControl() {
     if (window && IsWindow(window)) DestroyWindow(window);

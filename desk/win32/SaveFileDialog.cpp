@@ -1,7 +1,7 @@
 #include "desk/win32/SaveFileDialog.h"
 
 #include "desk/win32/MainWindow.h"
-#include "desk/win32/WideText.h"
+#include "desk/win32/Cp936.h"
 
 #include <commdlg.h>
 

@@ -1,7 +1,7 @@
 #include "desk/win32/TextLabel.h"
 
 #include "desk/win32/GdiHandles.h"
-#include "desk/win32/WideText.h"
+#include "desk/win32/Cp936.h"
 
 TextLabel::TextLabel(std::string_view text, COLORREF textColour)
     : caption(text), colour(textColour) {}

@@ -1,6 +1,6 @@
 #include "desk/win32/Win32Shell.h"
 
-#include "desk/win32/WideText.h"
+#include "desk/win32/Cp936.h"
 
 #include <windows.h>
 
@@ -72,4 +72,9 @@ bool Win32Shell::startCommandLine(const std::string& commandLine, int showComman
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;
+}
+
+shell::Shell& shell::systemShell() {
+    static Win32Shell shell;
+    return shell;
 }

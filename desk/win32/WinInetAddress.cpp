@@ -2,7 +2,7 @@
 // Linux one: InternetCombineUrlA resolves the reference, InternetCrackUrlA splits the
 // result.
 #include "platform/InternetUrl.h"
-#include "platform/HeaderText.h"
+#include "http/HeaderText.h"
 
 #include <windows.h>
 #include <wininet.h>

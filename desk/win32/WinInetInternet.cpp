@@ -1,6 +1,7 @@
 #include "desk/win32/WinInetInternet.h"
 
-#include "platform/InternetRedirect.h"
+#include "http/EscapeUnsafeBytes.h"
+#include "http/InternetRedirect.h"
 #include "platform/InternetUrl.h"
 #include "platform/ProcessInternet.h"
 

@@ -13,24 +13,12 @@ add_library(tavimor_window STATIC
   ${deskWin32Dir}/PictureBox.cpp ${deskWin32Dir}/PictureBox.h
   ${deskWin32Dir}/PlatformControl.cpp ${deskWin32Dir}/PlatformControl.h
   ${deskWin32Dir}/SaveFileDialog.cpp ${deskWin32Dir}/SaveFileDialog.h
-  ${deskWin32Dir}/TextLabel.cpp ${deskWin32Dir}/TextLabel.h
-  ${PROJECT_SOURCE_DIR}/picture/BoxDecoders.cpp ${PROJECT_SOURCE_DIR}/picture/BoxDecoders.h)
-# The number boxes' normalisation and opening a link are the shared logic's: taken from
-# its libraries where the build has them, else built in here.
-foreach(piece normalize:NormalizeIntegerText link:OpenLink)
-  string(REPLACE ":" ";" piece ${piece})
-  list(GET piece 0 library)
-  list(GET piece 1 file)
-  if(TARGET tavimor_${library})
-    target_link_libraries(tavimor_window PUBLIC tavimor_${library})
-  else()
-    target_sources(tavimor_window PRIVATE ${PROJECT_SOURCE_DIR}/ui/${file}.cpp)
-  endif()
-endforeach()
+  ${deskWin32Dir}/TextLabel.cpp ${deskWin32Dir}/TextLabel.h)
 target_compile_definitions(tavimor_window PUBLIC
   TAVIMOR_DESK_WIN32 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(tavimor_window
-  PUBLIC tavimor_decode tavimor_animation tavimor_gif tavimor_widetext comctl32 comdlg32 gdi32 user32
+  PUBLIC tavimor_boxdecoders tavimor_decode tavimor_animation tavimor_gif tavimor_normalize tavimor_link
+         tavimor_text comctl32 comdlg32 gdi32 user32
   PRIVATE tavimor_warnings)
 
 # The program's icon file, drawn at build time by the icon generator built for this

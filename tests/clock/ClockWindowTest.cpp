@@ -1,13 +1,13 @@
 // The clock timer's period rules through the window's control, the clock line of the
 // running program, and the window font that shows every caption whole.
-#include "app/Program.h"
-#include "platform/Cp936.h"
-#include "platform/DefaultFont.h"
+#include "desk/qt/Program.h"
+#include "desk/qt/Cp936.h"
+#include "desk/qt/DefaultFont.h"
 #include "platform/LocalClock.h"
 #include "tests/window/QtTestMain.h"
-#include "ui/CaptionFont.h"
+#include "desk/qt/CaptionFont.h"
 #include "ui/FormatDateTime.h"
-#include "ui/MainWindow.h"
+#include "desk/qt/MainWindow.h"
 #include "ui/Texts.h"
 
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // What a screen reader learns about the window through Qt's accessibility interface:
 // every control has its role and a name, can be reached from the window, and the clock
 // line's name follows its text.
-#include "platform/Cp936.h"
+#include "desk/qt/Cp936.h"
 #include "tests/window/QtTestMain.h"
-#include "ui/MainWindow.h"
+#include "desk/qt/MainWindow.h"
 
 #include <QAccessible>
 #include <QSet>

@@ -3,7 +3,7 @@
 // the device's resolution, not as the reduced picture blown up afterwards.
 #include "tests/fixtures/PictureWriters.h"
 #include "tests/window/QtTestMain.h"
-#include "ui/MainWindow.h"
+#include "desk/qt/MainWindow.h"
 
 #include <cmath>
 

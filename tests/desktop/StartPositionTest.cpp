@@ -2,7 +2,7 @@
 // screen lies on the desktop: the screen's own origin plus half the room left over,
 // the halves rounded toward zero.
 #include "tests/window/QtTestMain.h"
-#include "ui/MainWindow.h"
+#include "desk/qt/MainWindow.h"
 
 class StartPositionTest : public QObject {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // an animation replaced by a JPEG, and a box destroyed while it animates. Built under
 // ThreadSanitizer by the test command: no race, no deadlock, no worker left behind
 // (the player counts its workers that were started and not yet joined).
-#include "picture/PictureBox.h"
+#include "desk/qt/PictureBox.h"
 #include "picture/animation/GifPlayer.h"
 #include "tests/gif/CountedAnimation.h"
 #include "tests/fixtures/PictureWriters.h"

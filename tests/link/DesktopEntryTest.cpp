@@ -1,5 +1,5 @@
 // Reading the registered browser's desktop entry into the command line the fallback takes.
-#include "platform/DesktopEntry.h"
+#include "desk/qt/DesktopEntry.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // double clicks, and the page opened once per close of the running program but not at
 // the end of the session.
 #include "RecordingShell.h"
-#include "app/Program.h"
+#include "desk/qt/Program.h"
 #include "tests/window/QtTestMain.h"
 #include "tests/window/WhenShown.h"
-#include "ui/MainWindow.h"
+#include "desk/qt/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QWindow>

@@ -1,8 +1,8 @@
 // The real shell layer with stand-in programs: programs started detached (not our
 // children, never waited for), the registered browser found through xdg-mime and its
 // desktop entry, and openLink's fallback starting it with the address.
-#include "platform/ProcessStart.h"
-#include "platform/XdgShell.h"
+#include "desk/qt/ProcessStart.h"
+#include "desk/qt/XdgShell.h"
 #include "ui/OpenLink.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // locations, the proxy on every hop, and targets that are never followed.
 #include "RecordingInternet.h"
 #include "lookup/DownloadBytes.h"
-#include "platform/InternetCurl.h"
+#include "desk/qt/CurlInternet.h"
 #include "standin/StandinServer.h"
 #include "tests/standin/TempFolder.h"
 

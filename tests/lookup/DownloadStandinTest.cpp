@@ -2,7 +2,7 @@
 // 127.0.0.1: what goes on the wire, the read sizes, and hostile answers.
 #include "RecordingInternet.h"
 #include "lookup/DownloadBytes.h"
-#include "platform/InternetCurl.h"
+#include "desk/qt/CurlInternet.h"
 #include "standin/StandinServer.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The address calls of the real internet layer.
-#include "platform/CurlLibrary.h"
-#include "platform/InternetCurl.h"
-#include "platform/InternetRedirect.h"
+#include "desk/qt/CurlLibrary.h"
+#include "desk/qt/CurlInternet.h"
+#include "http/InternetRedirect.h"
 
 #include <gtest/gtest.h>
 

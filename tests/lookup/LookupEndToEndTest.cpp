@@ -2,7 +2,7 @@
 // offscreen platform, the real download over libcurl, and the stand-in service on
 // 127.0.0.1 reached as the http proxy for the picture hosts. Run it inside
 // scripts/in-loopback-netns.sh.
-#include "app/Program.h"
+#include "desk/qt/Program.h"
 #include "standin/StandinServer.h"
 #include "tests/fixtures/PictureWriters.h"
 #include "tests/standin/TempFolder.h"

@@ -2,7 +2,7 @@
 // PictureBox and grabbed: the picture's colour where it is placed, the background
 // around it, the frame line at the edge.
 #include "GrabChecks.h"
-#include "picture/PictureBox.h"
+#include "desk/qt/PictureBox.h"
 #include "tests/fixtures/PictureWriters.h"
 
 #include <QApplication>

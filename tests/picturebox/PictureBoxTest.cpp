@@ -1,7 +1,7 @@
 // The PictureBox widget: the bytes it keeps, what it paints for each pixel form and
 // setting, that presses go to the parent, and how it drives an animation.
 #include "GrabChecks.h"
-#include "picture/PictureBox.h"
+#include "desk/qt/PictureBox.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 // (the premultiplied colour rounded to nearest: 200 at alpha 200 is 157, not 156), a
 // large PNG fitted, and a damaged PNG showing only the background with its bytes kept.
 #include "GrabChecks.h"
-#include "picture/PictureBox.h"
+#include "desk/qt/PictureBox.h"
 #include "tests/fixtures/PngWriter.h"
 
 #include <QApplication>

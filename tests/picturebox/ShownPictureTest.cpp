@@ -1,7 +1,7 @@
 // What a picture box keeps of a decoded picture: its natural size always; its pixels at
 // that size up to a limit, reduced beyond it, with the top-left part kept as it is.
 #include "picture/animation/ReadyPicture.h"
-#include "picture/ShownPicture.h"
+#include "desk/qt/ShownPicture.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -2,10 +2,10 @@
 // over the window, names typed and accepted, the replace question, Cancel and a name
 // that cannot be kept, each checked in the files the folder ends up with.
 #include "app/Handlers.h"
-#include "platform/Cp936.h"
+#include "desk/qt/Cp936.h"
 #include "tests/fixtures/PictureWriters.h"
 #include "tests/window/QtTestMain.h"
-#include "ui/MainWindow.h"
+#include "desk/qt/MainWindow.h"
 
 #include <QDir>
 #include <QFile>

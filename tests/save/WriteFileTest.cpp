@@ -1,8 +1,8 @@
 // writeBytesToFile with the real POSIX file functions on real files: exact bytes,
 // replacing, refusals that leave the target as it was, failures part way that leave
 // the old file and no other file behind, links, permissions and Chinese names.
-#include "platform/FileNames.h"
-#include "platform/PosixFiles.h"
+#include "desk/qt/FileNames.h"
+#include "desk/qt/PosixFiles.h"
 #include "save/WriteBytesToFile.h"
 #include "tests/fixtures/PictureWriters.h"
 #include "tests/save/InChild.h"

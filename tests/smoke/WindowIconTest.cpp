@@ -13,7 +13,7 @@
 #include "ui/icon/IconArt.h"
 #include "ui/icon/IconFileWriter.h"
 #include "ui/icon/ProgramIcon.h"
-#include "ui/icon/WindowIcon.h"
+#include "desk/qt/WindowIcon.h"
 
 Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
 

@@ -2,7 +2,7 @@
 // code page 936, a longer file replaced, a read-only file refused, a folder that
 // takes no new file (TAVIMOR_SEALED_DIR, made by the test run), and no handle or
 // temporary file left behind.
-#include "desk/win32/WideText.h"
+#include "desk/win32/Cp936.h"
 #include "desk/win32/Win32Files.h"
 #include "save/WriteBytesToFile.h"
 #include "tests/win32/ReadAll.h"

@@ -1,7 +1,7 @@
 // The Windows shell and clock under Wine: the browser registered for web pages read
 // from the registry (set here in the test run's own prefix), the fallback started
 // through it, and the local clock against GetLocalTime.
-#include "desk/win32/WideText.h"
+#include "desk/win32/Cp936.h"
 #include "desk/win32/Win32Shell.h"
 #include "platform/LocalClock.h"
 #include "ui/OpenLink.h"

@@ -3,7 +3,7 @@
 // the window's outer size, the focus cycle walked with Tab and Shift+Tab through the
 // window's own key handling, and whether Esc closes it. One line per fact.
 #include "desk/win32/MainWindow.h"
-#include "desk/win32/WideText.h"
+#include "desk/win32/Cp936.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The main window's layout, keys and dragging.
 #include "QtTestMain.h"
-#include "platform/Cp936.h"
-#include "ui/MainWindow.h"
+#include "desk/qt/Cp936.h"
+#include "desk/qt/MainWindow.h"
 
 #include <QGroupBox>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Integer entry of the number boxes: typing, pasting, normalising when the focus leaves.
 #include "QtTestMain.h"
-#include "platform/Cp936.h"
-#include "ui/MainWindow.h"
+#include "desk/qt/Cp936.h"
+#include "desk/qt/MainWindow.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>

@@ -2,7 +2,7 @@
 #include "QtTestMain.h"
 #include "WhenShown.h"
 #include "app/Handlers.h"
-#include "app/Program.h"
+#include "desk/qt/Program.h"
 
 #include <QTimer>
 

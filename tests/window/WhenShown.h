@@ -1,7 +1,7 @@
 #pragma once
 // Runs a test's action inside the program's message loop, once its window is shown and
 // active.
-#include "app/Program.h"
+#include "desk/qt/Program.h"
 
 #include <QTest>
 #include <QTimer>

@@ -1,0 +1,323 @@
+#include "desk/qt/CurlInternet.h"
+#include "http/HeaderText.h"
+
+#include "http/EscapeUnsafeBytes.h"
+#include "http/InternetRedirect.h"
+#include "desk/qt/CurlTransfer.h"
+#include "platform/InternetUrl.h"
+
+#include "desk/qt/CurlLibrary.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace internet {
+namespace {
+
+struct RootObject {
+    std::string agent;
+    std::uint32_t accessType = accessDirect;
+    std::string proxy;
+};
+
+struct ConnectionObject {
+    std::uint32_t root = 0;
+    std::string hostName;
+    std::uint16_t port = 0;
+    std::string userName;
+    std::string password;
+    std::string proxyUserName;
+    std::string proxyPassword;
+};
+
+struct RequestObject {
+    TransferSettings settings;
+    std::unique_ptr<Transfer> transfer;
+};
+
+std::string textOf(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+
+std::string_view headerName(std::string_view line) {
+    return trimmed(line.substr(0, line.find(':')));
+}
+
+// Adds a header line, replacing an earlier one of the same name.
+void mergeHeader(std::vector<std::string>& headers, std::string_view line) {
+    line = trimmed(line);
+    if (line.empty() || line.find(':') == std::string_view::npos)
+        return;
+    const std::string_view name = headerName(line);
+    std::erase_if(headers, [&](const std::string& old) { return sameNameNoCase(headerName(old), name); });
+    headers.emplace_back(line);
+}
+
+void mergeHeaderLines(std::vector<std::string>& headers, std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        mergeHeader(headers, text.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+}
+
+// The accept types as one Accept header; an entry may be written as a whole
+// "Accept: type" line, which counts as its type.
+std::string acceptHeader(const char* const* acceptTypes) {
+    std::string joined;
+    for (const char* const* entry = acceptTypes; entry != nullptr && *entry != nullptr; ++entry) {
+        std::string_view type = trimmed(*entry);
+        if (type.size() >= 7 && sameNameNoCase(type.substr(0, 7), "Accept:"))
+            type = trimmed(type.substr(7));
+        if (type.empty())
+            continue;
+        if (!joined.empty())
+            joined += ", ";
+        joined += type;
+    }
+    return joined.empty() ? std::string() : "Accept: " + joined;
+}
+
+// The object name for the request line: spaces and control bytes are escaped (they
+// cannot stand on it); every other byte, 0x80 and above included, goes as it is.
+std::string requestTarget(const char* objectName) {
+    const std::string_view name = objectName == nullptr ? std::string_view() : objectName;
+    const bool rooted = !name.empty() && name.front() == '/';
+    return (rooted ? "" : "/") + escapeUnsafeBytes(name);
+}
+
+bool asksToRedirect(const Transfer& transfer) {
+    return isRedirectStatus(transfer.status()) && transfer.location().has_value();
+}
+
+// The settings of the hop a redirect answer leads to; nothing when it must not be
+// followed. The login goes only to the host and port it was given for.
+std::optional<TransferSettings> followed(const Transfer& transfer, const TransferSettings& settings) {
+    const auto target = redirectTarget(settings.url, *transfer.location());
+    if (!target)
+        return std::nullopt;
+    TransferSettings next = settings;
+    next.url = target->url;
+    if (!target->sameOrigin) {
+        next.userName.clear();
+        next.password.clear();
+    }
+    return next;
+}
+
+std::string origin(const ConnectionObject& connection, bool secure) {
+    const bool literalV6 = connection.hostName.find(':') != std::string::npos;
+    std::string host = literalV6 ? "[" + connection.hostName + "]" : connection.hostName;
+    return (secure ? "https://" : "http://") + host + ":" + std::to_string(connection.port);
+}
+
+void applyProxy(TransferSettings& settings, const RootObject& root) {
+    if (root.accessType == accessPreconfig) {
+        settings.proxyUse = ProxyUse::Environment;
+    } else if (root.accessType == accessNamedProxy && !root.proxy.empty()) {
+        settings.proxyUse = ProxyUse::Named;
+        settings.proxy = root.proxy;
+    } else {
+        settings.proxyUse = ProxyUse::None;
+    }
+}
+
+bool curlReady() { return loadCurl() != nullptr; }
+
+}  // namespace
+
+struct CurlInternet::Object {
+    std::variant<RootObject, ConnectionObject, RequestObject> content;
+};
+
+CurlInternet::CurlInternet(Timeouts initialTimeouts) : timeouts(initialTimeouts) {}
+
+CurlInternet::~CurlInternet() = default;
+
+void CurlInternet::setTimeouts(Timeouts newTimeouts) { timeouts = newTimeouts; }
+
+std::size_t CurlInternet::openHandleCount() const { return objects.size(); }
+
+Handle CurlInternet::adopt(std::unique_ptr<Object> object) {
+    do {
+        ++lastHandle;
+    } while (lastHandle == 0 || objects.contains(lastHandle));
+    objects.emplace(lastHandle, std::move(object));
+    return Handle{lastHandle};
+}
+
+CurlInternet::Object* CurlInternet::find(Handle handle) const {
+    const auto found = objects.find(handle.value);
+    return found == objects.end() ? nullptr : found->second.get();
+}
+
+std::uint32_t CurlInternet::canonicalizeUrl(const char* url, char* buffer, std::uint32_t& length,
+                                            std::uint32_t flags) {
+    return canonicalizeUrlText(url, buffer, length, flags);
+}
+
+std::uint32_t CurlInternet::crackUrl(const char* url, std::uint32_t urlLength, std::uint32_t,
+                                     UrlComponents& parts) {
+    return crackUrlText(url, urlLength, parts);
+}
+
+Handle CurlInternet::openRoot(const char* agent, std::uint32_t accessType, const char* proxy,
+                              const char*, std::uint32_t) {
+    if (!curlReady())
+        return {};
+    if (accessType != accessDirect && accessType != accessPreconfig && accessType != accessNamedProxy)
+        return {};
+    return adopt(std::make_unique<Object>(Object{RootObject{textOf(agent), accessType, textOf(proxy)}}));
+}
+
+Handle CurlInternet::connect(Handle root, const char* hostName, std::uint16_t port,
+                             const char* userName, const char* password, std::uint32_t service,
+                             std::uint32_t, std::uintptr_t) {
+    Object* parent = find(root);
+    if (parent == nullptr || !std::holds_alternative<RootObject>(parent->content))
+        return {};
+    if (service != serviceHttp || hostName == nullptr || *hostName == '\0')
+        return {};
+    ConnectionObject connection;
+    connection.root = root.value;
+    connection.hostName = hostName;
+    connection.port = port;
+    connection.userName = textOf(userName);
+    connection.password = textOf(password);
+    return adopt(std::make_unique<Object>(Object{std::move(connection)}));
+}
+
+bool CurlInternet::setOption(Handle handle, std::uint32_t option, const void* buffer,
+                             std::uint32_t length) {
+    Object* object = find(handle);
+    if (object == nullptr || buffer == nullptr)
+        return false;
+    if (auto* root = std::get_if<RootObject>(&object->content)) {
+        if (option != optionProxy || length < sizeof(ProxyInfo))
+            return false;
+        ProxyInfo info;
+        std::memcpy(&info, buffer, sizeof info);
+        root->accessType = info.accessType;
+        root->proxy = textOf(info.proxy);
+        return true;
+    }
+    if (auto* connection = std::get_if<ConnectionObject>(&object->content)) {
+        const auto* text = static_cast<const char*>(buffer);
+        std::string value(text, strnlen(text, length));
+        if (option == optionProxyUserName)
+            connection->proxyUserName = std::move(value);
+        else if (option == optionProxyPassword)
+            connection->proxyPassword = std::move(value);
+        else
+            return false;
+        return true;
+    }
+    return false;
+}
+
+Handle CurlInternet::openRequest(Handle connectionHandle, const char* verb, const char* objectName,
+                                 const char* version, const char*, const char* const* acceptTypes,
+                                 std::uint32_t flags, std::uintptr_t) {
+    Object* parent = find(connectionHandle);
+    const auto* connection = parent ? std::get_if<ConnectionObject>(&parent->content) : nullptr;
+    Object* rootObject = connection ? find(Handle{connection->root}) : nullptr;
+    const auto* root = rootObject ? std::get_if<RootObject>(&rootObject->content) : nullptr;
+    if (root == nullptr)
+        return {};
+    RequestObject request;
+    TransferSettings& settings = request.settings;
+    settings.url = origin(*connection, (flags & flagSecure) != 0) + requestTarget(objectName);
+    settings.agent = root->agent;
+    settings.verb = verb == nullptr || *verb == '\0' ? "GET" : verb;
+    settings.version = version == nullptr || *version == '\0' ? "HTTP/1.1" : version;
+    mergeHeader(settings.headers, acceptHeader(acceptTypes));
+    settings.userName = connection->userName;
+    settings.password = connection->password;
+    settings.proxyUserName = connection->proxyUserName;
+    settings.proxyPassword = connection->proxyPassword;
+    applyProxy(settings, *root);
+    return adopt(std::make_unique<Object>(Object{std::move(request)}));
+}
+
+bool CurlInternet::sendRequest(Handle handle, const char* headers, std::uint32_t headersLength,
+                               const void*, std::uint32_t optionalLength) {
+    Object* object = find(handle);
+    auto* request = object ? std::get_if<RequestObject>(&object->content) : nullptr;
+    if (request == nullptr || request->transfer || optionalLength != 0)
+        return false;
+    if (headers != nullptr) {
+        const std::size_t size = headersLength == 0xFFFFFFFFu ? std::strlen(headers) : headersLength;
+        mergeHeaderLines(request->settings.headers, std::string_view(headers, size));
+    }
+    request->settings.connectTimeout = timeouts.connect;
+    request->settings.receiveTimeout = timeouts.receive;
+    TransferSettings exchange = request->settings;
+    for (int redirects = 0;; ++redirects) {
+        request->transfer = std::make_unique<Transfer>(exchange);
+        if (!request->transfer->start())
+            return false;
+        if (!asksToRedirect(*request->transfer))
+            return true;
+        // A redirect's own body is never read. One not followed (a loop, too many
+        // hops, a target of another scheme) ends the request.
+        auto next = followed(*request->transfer, exchange);
+        request->transfer.reset();
+        if (!next || redirects == maxRedirects)
+            return false;
+        exchange = std::move(*next);
+    }
+}
+
+bool CurlInternet::queryContentLength(Handle handle, char* buffer, std::uint32_t& length) {
+    Object* object = find(handle);
+    auto* request = object ? std::get_if<RequestObject>(&object->content) : nullptr;
+    if (request == nullptr || !request->transfer || buffer == nullptr)
+        return false;
+    const auto& text = request->transfer->contentLength();
+    if (!text)
+        return false;
+    if (text->size() + 1 > length) {
+        length = static_cast<std::uint32_t>(text->size() + 1);
+        return false;
+    }
+    std::memcpy(buffer, text->c_str(), text->size() + 1);
+    length = static_cast<std::uint32_t>(text->size());
+    return true;
+}
+
+bool CurlInternet::readFile(Handle handle, void* buffer, std::uint32_t toRead,
+                            std::uint32_t& bytesRead) {
+    bytesRead = 0;
+    Object* object = find(handle);
+    auto* request = object ? std::get_if<RequestObject>(&object->content) : nullptr;
+    if (request == nullptr || !request->transfer || buffer == nullptr)
+        return false;
+    std::size_t count = 0;
+    const bool ok = request->transfer->read(static_cast<std::uint8_t*>(buffer), toRead, count);
+    bytesRead = static_cast<std::uint32_t>(count);
+    return ok;
+}
+
+bool CurlInternet::readFileAppending(Handle handle, ByteBlock& body, std::uint32_t toRead,
+                                     std::uint32_t& bytesRead) {
+    bytesRead = 0;
+    Object* object = find(handle);
+    auto* request = object ? std::get_if<RequestObject>(&object->content) : nullptr;
+    if (request == nullptr || !request->transfer)
+        return false;
+    std::size_t count = 0;
+    const bool ok = request->transfer->readAppending(body, toRead, count);
+    bytesRead = static_cast<std::uint32_t>(count);
+    return ok;
+}
+
+bool CurlInternet::closeHandle(Handle handle) { return objects.erase(handle.value) != 0; }
+
+}  // namespace internet

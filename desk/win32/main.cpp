@@ -1,0 +1,26 @@
+// Tavimor on Windows: shows a QQ user's avatar or a QQ group's icon.
+#include "platform/EventTable.h"
+#include "platform/Shell.h"
+#include "desk/win32/LoadFailureBox.h"
+#include "desk/win32/ProcessSetup.h"
+#include "desk/win32/Program.h"
+
+#include <ole2.h>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // The single-threaded apartment, once per process, left at the end.
+    if (FAILED(OleInitialize(nullptr))) return -1;
+    makeProgramFolderCurrent();
+    int exitCode = -1;
+    {
+        Program program(ProgramSeams{
+            .makeEventTable = programEventTable,
+            .createWindow = [](MainWindow& window) { return window.createNativeWindow(); },
+            .reportLoadFailure = showLoadFailureBox,
+            .linkShell = &shell::systemShell(),
+        });
+        exitCode = program.run();
+    }
+    OleUninitialize();
+    return exitCode;
+}
