@@ -21,11 +21,14 @@ store=/etc/ssl/certs/ca-certificates.crt
 work=$(mktemp -d)
 pid=""
 failures=0
+# stopStandin: SIGTERM, and a check that it exited 0 (a sanitizer's report would not).
 stopStandin() {
     [ -n "$pid" ] || return 0
     kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    local status=0
+    wait "$pid" 2>/dev/null || status=$?
     pid=""
+    [ "$status" -eq 0 ] || fail "the stand-in exited with $status: $(cat "$work/err")"
 }
 trap 'stopStandin; rm -rf "$work"' EXIT
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
