@@ -2,6 +2,7 @@
 
 #include "app/Desk.h"
 #include "lookup/DownloadBytes.h"
+#include "picture/decode/Recognition.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -22,9 +23,15 @@ LookupSeams windowLookupSeams(MainWindow& window) {
             return numberEdit(window, kind).currentText();
         },
         .showMessage = showMessageBox,
-        .download = [](const std::string& address) { return downloadBytes(address.c_str()); },
+        .download = [](const std::string& address, AnswerWait wait) {
+            return downloadBytes(address.c_str(), wait);
+        },
         .storePicture = [&window](PictureKind kind, const ByteBlock& block) {
             pictureBox(window, kind).setPicture(block);
         },
+        .isPicture = [](const ByteBlock& block) {
+            return recognizePictureFormat(ByteView(block)) != PictureFormat::Unrecognised;
+        },
+        .service = pictureServiceInUse(),
     };
 }

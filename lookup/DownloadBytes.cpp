@@ -125,7 +125,15 @@ bool gatherBody(InternetApi& api, Handle request, std::uint32_t readSize, ByteBl
     }
 }
 
-ByteBlock fetch(const char* address, InternetRoot& root) {
+// The waits the caller asked for, set on the connection before anything is sent.
+void setWaits(InternetApi& api, Handle connection, AnswerWait wait) {
+    if (wait.connectMs != 0)
+        api.setOption(connection, internet::optionConnectTimeout, &wait.connectMs, sizeof wait.connectMs);
+    if (wait.receiveMs != 0)
+        api.setOption(connection, internet::optionReceiveTimeout, &wait.receiveMs, sizeof wait.receiveMs);
+}
+
+ByteBlock fetch(const char* address, InternetRoot& root, AnswerWait wait) {
     InternetApi& api = root.api();
     const auto canonical = canonicalAddress(api, address);
     if (!canonical)
@@ -150,6 +158,7 @@ ByteBlock fetch(const char* address, InternetRoot& root) {
     api.setOption(rootHandle, internet::optionProxy, &preconfigured, sizeof preconfigured);
     api.setOption(handles.connection, internet::optionProxyUserName, "", 1);
     api.setOption(handles.connection, internet::optionProxyPassword, "", 1);
+    setWaits(api, handles.connection, wait);
 
     const std::string_view path(split.urlPath);
     const std::string objectName(path.substr(0, path.find('#')));
@@ -173,14 +182,16 @@ ByteBlock fetch(const char* address, InternetRoot& root) {
 
 }  // namespace
 
-ByteBlock downloadBytes(const char* address, InternetRoot& root) {
+ByteBlock downloadBytes(const char* address, InternetRoot& root, AnswerWait wait) {
     if (address == nullptr || *address == '\0')
         return {};
     try {
-        return fetch(address, root);
+        return fetch(address, root, wait);
     } catch (...) {
         return {};  // out of memory: the handles were closed on the way out
     }
 }
 
-ByteBlock downloadBytes(const char* address) { return downloadBytes(address, processInternetRoot()); }
+ByteBlock downloadBytes(const char* address, AnswerWait wait) {
+    return downloadBytes(address, processInternetRoot(), wait);
+}

@@ -2,6 +2,7 @@
 // downloadBytes: the body of one absolute http or https address, fetched with a
 // single HTTP/1.0 GET whatever the status, or the empty block on any failure.
 // Blocking; never throws; shows nothing.
+#include "lookup/AnswerWait.h"
 #include "lookup/InternetRoot.h"
 #include "bytes/ByteBlock.h"
 
@@ -11,7 +12,7 @@
 inline constexpr std::size_t largestBody = std::size_t{64} * 1024 * 1024;
 
 // Over the given root and its internet layer.
-ByteBlock downloadBytes(const char* address, InternetRoot& root);
+ByteBlock downloadBytes(const char* address, InternetRoot& root, AnswerWait wait = {});
 
 // Over the process's root and the real internet layer.
-ByteBlock downloadBytes(const char* address);
+ByteBlock downloadBytes(const char* address, AnswerWait wait = {});

@@ -26,12 +26,29 @@ std::string reminderText(PictureKind kind) {
 
 std::string reminderTitle() { return reminderTitleText; }
 
+ByteBlock lookUpPicture(PictureKind kind, const std::string& text, const LookupSeams& seams) {
+    switch (seams.service) {
+    case PictureService::Classic:
+        return seams.download(buildPictureAddress(kind, text), AnswerWait{});
+    case PictureService::Current:
+        return seams.download(currentServiceAddress(kind, text), AnswerWait{});
+    case PictureService::Both:
+        break;
+    }
+    ByteBlock classic = seams.download(buildPictureAddress(kind, text), handOverWait);
+    if (seams.isPicture && seams.isPicture(classic))
+        return classic;
+    ByteBlock current = seams.download(currentServiceAddress(kind, text), AnswerWait{});
+    if (seams.isPicture && seams.isPicture(current))
+        return current;
+    return classic;
+}
+
 void viewPicture(PictureKind kind, const LookupSeams& seams) {
     const std::string text = seams.readNumberText(kind);
     if (text.empty()) {
         seams.showMessage(reminderText(kind), reminderTitle(), reminderBoxType);
         return;
     }
-    const ByteBlock picture = seams.download(buildPictureAddress(kind, text));
-    seams.storePicture(kind, picture);
+    seams.storePicture(kind, lookUpPicture(kind, text, seams));
 }

@@ -3,8 +3,15 @@
 // becomes a request address of the picture service; the downloaded body, whatever
 // it holds (the empty block included), becomes the picture of that kind. An empty
 // number shows a reminder instead and requests nothing.
-#include "lookup/PictureKind.h"
+//
+// With both services, a classic answer that holds no picture (nothing came, or no
+// decoder knows its first bytes) is followed by one request to the current service;
+// its answer takes the classic one's place only when it is a picture, so the box
+// keeps, and a save writes, the bytes that are shown.
 #include "bytes/ByteBlock.h"
+#include "lookup/AnswerWait.h"
+#include "lookup/PictureKind.h"
+#include "lookup/PictureService.h"
 
 #include <functional>
 #include <string>
@@ -13,8 +20,11 @@
 struct LookupSeams {
     std::function<std::string(PictureKind)> readNumberText;
     std::function<void(const std::string& text, const std::string& title, unsigned type)> showMessage;
-    std::function<ByteBlock(const std::string& address)> download;
+    std::function<ByteBlock(const std::string& address, AnswerWait wait)> download;
     std::function<void(PictureKind, const ByteBlock&)> storePicture;
+    // Whether a box can show the bytes as a picture; asked only with both services.
+    std::function<bool(const ByteBlock&)> isPicture;
+    PictureService service = PictureService::Classic;
 };
 
 // The message box type of the reminder: one OK button, no icon, task modal.
@@ -26,5 +36,8 @@ std::string buildPictureAddress(PictureKind kind, const std::string& text);
 // The reminder text for an empty number box of the kind, and the reminder's title.
 std::string reminderText(PictureKind kind);
 std::string reminderTitle();
+
+// The picture bytes of the kind for the typed text, from the service the seams name.
+ByteBlock lookUpPicture(PictureKind kind, const std::string& text, const LookupSeams& seams);
 
 void viewPicture(PictureKind kind, const LookupSeams& seams);

@@ -41,6 +41,8 @@ inline constexpr std::uint32_t flagNoCacheWrite = 0x04000000;
 inline constexpr std::uint32_t flagSecure = 0x00800000;
 
 // setOption options.
+inline constexpr std::uint32_t optionConnectTimeout = 2;   // milliseconds, a 32-bit number
+inline constexpr std::uint32_t optionReceiveTimeout = 6;   // milliseconds, a 32-bit number
 inline constexpr std::uint32_t optionProxy = 38;           // a ProxyInfo
 inline constexpr std::uint32_t optionProxyUserName = 43;  // a text and its length
 inline constexpr std::uint32_t optionProxyPassword = 44;  // a text and its length
