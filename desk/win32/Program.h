@@ -2,22 +2,10 @@
 // Program on Windows: the life of the process from loading the main window to the end
 // of the message loop, and the delivery of the window's events to the event table.
 #include "desk/win32/MainWindow.h"
-#include "platform/EventTable.h"
-#include "platform/Shell.h"
+#include "platform/ProgramSeams.h"
 
 #include <functional>
 #include <optional>
-
-// What the program's life depends on; tests put recorders and failures in.
-struct ProgramSeams {
-    std::function<EventTable(MainWindow&)> makeEventTable;
-    // Creates the window in the window system, hidden. False when it is refused.
-    std::function<bool(MainWindow&)> createWindow;
-    // Tells the user the window cannot be loaded; returns once the message is dismissed.
-    std::function<void()> reportLoadFailure;
-    // Opens the address of the window's link; none opens nothing.
-    shell::Shell* linkShell = nullptr;
-};
 
 class Program {
 public:
