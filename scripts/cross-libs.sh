@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the picture libraries the Windows program links statically, from
 # Debian's own source packages of the versions the Linux program uses:
-# libjpeg-turbo and libpng (zlib comes prebuilt as libz-mingw-w64-dev).
+# libjpeg-turbo, libdeflate (PNG image data) and libpng (which only the tests use,
+# to write PNGs; zlib comes prebuilt as libz-mingw-w64-dev).
 #   scripts/cross-libs.sh [BUILD_DIR [TOOLCHAIN]]
 #     (default build-win32 and cmake/mingw-i686.cmake; cmake/mingw-x86_64.cmake for 64 bits)
 # Sources land in BUILD_DIR/sources, the installed libraries in BUILD_DIR/deps.
@@ -64,6 +65,18 @@ if [ "$(cat "$deps/.libjpeg-turbo" 2>/dev/null)" != "$jpegVersion" ]; then
   crossBuild "$dir" "$root/libs-build/libjpeg-turbo" \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DREQUIRE_SIMD=ON
   echo "$jpegVersion" > "$deps/.libjpeg-turbo"
+fi
+
+# libdeflate 1.14 builds with its own Makefile, which knows mingw by the compiler's
+# -dumpmachine; only its static library is installed, as libdeflate.a.
+deflateVersion=$(sourceVersion libdeflate0)
+deflateVersion=${deflateVersion:-1.14-1}
+if [ "$(cat "$deps/.libdeflate" 2>/dev/null)" != "$deflateVersion" ]; then
+  dir=$(unpackSource libdeflate "$deflateVersion")
+  make -C "$dir" -j 2 CC="$mingwPrefix-gcc" AR="$mingwPrefix-ar" libdeflatestatic.lib >/dev/null
+  install -D -m644 "$dir/libdeflatestatic.lib" "$deps/lib/libdeflate.a"
+  install -D -m644 "$dir/libdeflate.h" "$deps/include/libdeflate.h"
+  echo "$deflateVersion" > "$deps/.libdeflate"
 fi
 
 pngVersion=$(sourceVersion libpng16-16)

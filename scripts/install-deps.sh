@@ -7,13 +7,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev libcurl4-openssl-dev libjpeg-dev libpng-dev libfontconfig-dev
+  qt6-base-dev libcurl4-openssl-dev libjpeg-dev libpng-dev libdeflate-dev libfontconfig-dev
   libgtest-dev libbenchmark-dev
   fonts-wqy-microhei
   xvfb xauth xdotool x11-utils imagemagick openbox python3-tk
   clang libclang-rt-14-dev
   libstb-dev libjpeg-turbo-progs libgif-dev libsdl2-image-dev
-  curl iproute2 util-linux procps time libssl-dev
+  curl iproute2 util-linux procps time libssl-dev valgrind
   lintian desktop-file-utils
   wine wine32:i386 wine64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev

@@ -1,36 +1,35 @@
 #include "picture/decode/PngImage.h"
 
 #include "bytes/CheckedSize.h"
-#include "bytes/LittleEndian.h"
+#include "picture/decode/PngChunks.h"
+#include "picture/decode/PngPixelRows.h"
+#include "picture/decode/PngUnfilter.h"
 
-#include <png.h>
+#include <libdeflate.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <memory>
 
-// PNG: an 8-byte signature, then chunks (length, type, data, CRC); the first is IHDR with
-// the width and height. Read with libpng, its fatal errors leaving through its setjmp
-// path: the two functions that set the jump point (readHeader, readRows) hold nothing
-// with a destructor, nor do the callbacks libpng jumps out of; what has one (the read
-// structures, the pixel buffer) lives in readPngImage, which is never jumped over. The
-// size in IHDR is checked against the decoded-picture limit before any row is read, and
-// so is what the file's IDAT chunks can hold: deflate gives at most 1032 bytes for one,
-// so a small file declaring a large picture fails before its pixels are allocated.
-// libpng's own limits are capped (image sides, ancillary chunks kept, chunk memory).
-// A wrong CRC fails a critical chunk (IHDR, PLTE, IDAT) and drops an ancillary one
-// (tRNS among them). Gamma and colour profiles (gAMA, sRGB, iCCP) are not applied: the
-// samples are shown as stored.
+// A PNG is read in three steps. Its chunks are walked and checked first (PngChunks.cpp):
+// the header, the colours and where the image data lies. Then the sizes: the picture's
+// against the decoded-picture limit, and what the file's IDAT chunks can hold (deflate
+// gives at most 1032 bytes for one, so a small file declaring a large picture fails
+// before its pixels are allocated). Then the image data, a zlib stream, is inflated
+// whole with libdeflate into the filtered rows of every pass, and each row is unfiltered
+// and turned into 0xAARRGGBB pixels while it is still in the cache (Adam7 passes put in
+// their places). The inflated rows must fill exactly the picture's passes: data that
+// ends early, or goes on past them, fails. The zlib stream's Adler-32 is not checked:
+// it covers the same image data as the CRCs of the IDAT chunks, which are. Gamma and
+// colour profiles (gAMA, sRGB, iCCP) are not applied: the samples are shown as stored.
+//
+// The inflated rows are held whole beside the pixels; they may take no more than the
+// decoded-picture limit plus a filter byte a row (so a 16-bit RGBA picture over 32
+// million pixels fails).
 
 namespace {
 
 constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-
-// Largest side, ancillary chunks kept and bytes for one chunk that libpng accepts.
-constexpr png_uint_32 maxSide = 1u << 16;
-constexpr png_uint_32 maxCachedChunks = 32;
-constexpr png_alloc_size_t maxChunkBytes = 1u << 20;
 
 // Bytes of image data one byte of a deflate stream can give at the most: a match of 258
 // bytes written in two one-bit codes.
@@ -59,85 +58,123 @@ std::uint64_t idatBytesPresent(ByteView bytes) {
 
 // Whether the IDAT data could hold the rows of a picture of this size: a filter byte a
 // row and the samples, fewer than any interlaced layout needs.
-bool dataCouldHoldRows(ByteView bytes, png_uint_32 width, png_uint_32 height, unsigned bitsPerPixel) {
-    const std::uint64_t rows = std::uint64_t{height} + std::uint64_t{width} * height * bitsPerPixel / 8;
+bool dataCouldHoldRows(ByteView bytes, const PngHeader& header) {
+    const std::uint64_t rows = std::uint64_t{header.height} +
+                               std::uint64_t{header.width} * header.height * static_cast<unsigned>(header.bitsPerPixel()) / 8;
     return idatBytesPresent(bytes) * maxDeflateRatio >= rows;
 }
 
-struct MemorySource {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t position;
+// One pass of the picture: its pixels are at (x0 + i * dx, y0 + j * dy).
+struct Pass {
+    std::uint32_t x0, y0, dx, dy;
+    std::uint32_t width = 0, height = 0;
+    std::size_t rowBytes = 0; // without the filter byte
 };
 
-void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
-    auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
-    if (length > source->size - source->position)
-        png_error(png, "cut off");
-    std::memcpy(out, source->data + source->position, length);
-    source->position += length;
+std::vector<Pass> passesOf(const PngHeader& header) {
+    static constexpr Pass adam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                     {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    static constexpr Pass whole[] = {{0, 0, 1, 1}};
+    std::vector<Pass> passes;
+    for (Pass pass : header.interlaced ? std::span<const Pass>(adam7) : std::span<const Pass>(whole)) {
+        if (header.width <= pass.x0 || header.height <= pass.y0)
+            continue; // an empty pass has no rows, not even filter bytes
+        pass.width = (header.width - pass.x0 + pass.dx - 1) / pass.dx;
+        pass.height = (header.height - pass.y0 + pass.dy - 1) / pass.dy;
+        pass.rowBytes = (std::size_t{pass.width} * static_cast<unsigned>(header.bitsPerPixel()) + 7) / 8;
+        passes.push_back(pass);
+    }
+    return passes;
 }
 
-[[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void onWarning(png_structp, png_const_charp) {}
+// Bytes of the inflated image data: each pass's rows, each with its filter byte. The
+// sides are at most 2^16 and a pixel 64 bits, so this cannot overflow.
+std::uint64_t filteredBytes(const std::vector<Pass>& passes) {
+    std::uint64_t total = 0;
+    for (const Pass& pass : passes)
+        total += std::uint64_t{pass.height} * (pass.rowBytes + 1);
+    return total;
+}
 
-// Reads the header and sets the transforms that give 8-bit blue, green, red, alpha
-// bytes. False on a libpng error.
-bool readHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height) {
-    if (setjmp(png_jmpbuf(png)))
+// The zlib stream of the IDAT chunks as one run of bytes: the chunk's own data when
+// there is one, else the chunks' data copied into `joined`.
+ByteView zlibStream(const std::vector<ByteView>& pieces, ByteBlock& joined) {
+    if (pieces.size() == 1)
+        return pieces.front();
+    for (ByteView piece : pieces)
+        joined.insert(joined.end(), piece.begin(), piece.end());
+    return joined;
+}
+
+struct Decompressor {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    ~Decompressor() { libdeflate_free_decompressor(d); }
+    Decompressor() = default;
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+};
+
+// Inflates the zlib stream into exactly `out.size()` bytes. The header must name deflate
+// with a window of at most 32 KiB and no preset dictionary.
+bool inflateExactly(ByteView stream, std::span<std::uint8_t> out) {
+    if (stream.size() < 2)
         return false;
-    png_read_info(png, info);
-    png_set_expand(png); // palette and grey below 8 bits to 8 bits; tRNS to alpha
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER); // opaque alpha where there is none
-    png_set_bgr(png);
-    png_set_interlace_handling(png);
-    *width = png_get_image_width(png, info);
-    *height = png_get_image_height(png, info);
+    const unsigned cmf = stream[0], flg = stream[1];
+    if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf << 8 | flg) % 31 != 0 || (flg & 0x20) != 0)
+        return false;
+    Decompressor decompressor;
+    if (!decompressor.d)
+        return false;
+    // With no place for the size it gave, libdeflate fails unless it gives exactly out.size().
+    return libdeflate_deflate_decompress(decompressor.d, stream.data() + 2, stream.size() - 2, out.data(), out.size(),
+                                         nullptr) == LIBDEFLATE_SUCCESS;
+}
+
+// Unfilters the rows of one pass, from `data` on, handing each to `take(row, j)`. False
+// on an unknown filter type. `zeros` is a row of zeros as long as the pass's rows.
+template <class Take>
+bool unfilterPass(const Pass& pass, std::uint8_t* data, const std::uint8_t* zeros, std::size_t pixelBytes,
+                  Take take) {
+    const std::uint8_t* above = zeros;
+    for (std::uint32_t j = 0; j < pass.height; ++j, data += pass.rowBytes + 1) {
+        std::uint8_t* row = data + 1;
+        if (!unfilterPngRow(data[0], row, above, pass.rowBytes, pixelBytes))
+            return false;
+        take(row, j);
+        above = row;
+    }
     return true;
 }
 
-// Starts decompression and reads every row (interlaced passes put together). False on
-// a libpng error, or when a row would not be 4 bytes a pixel.
-bool readRows(png_structp png, png_infop info, png_bytepp rows, png_uint_32 width) {
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != png_size_t{width} * 4)
-        return false;
-    png_read_image(png, rows);
+// The picture of a plain (not interlaced) file: each row appended as it is made, so the
+// pixels are written once.
+bool readPlain(const Pass& pass, std::uint8_t* data, const std::uint8_t* zeros, std::size_t pixelBytes,
+               const PngPixelRows& rows, std::vector<std::uint32_t>& argb) {
+    std::vector<std::uint32_t> line(pass.width);
+    return unfilterPass(pass, data, zeros, pixelBytes, [&](const std::uint8_t* row, std::uint32_t) {
+        rows.toArgb(row, line.data(), line.size());
+        argb.insert(argb.end(), line.begin(), line.end());
+    });
+}
+
+// The picture of an interlaced file: each pass's pixels put in their places.
+bool readInterlaced(const PngHeader& header, const std::vector<Pass>& passes, std::uint8_t* data,
+                    const std::uint8_t* zeros, std::size_t pixelBytes, const PngPixelRows& rows,
+                    std::vector<std::uint32_t>& argb) {
+    argb.resize(std::size_t{header.width} * header.height);
+    std::vector<std::uint32_t> line(header.width);
+    for (const Pass& pass : passes) {
+        const bool done = unfilterPass(pass, data, zeros, pixelBytes, [&](const std::uint8_t* row, std::uint32_t j) {
+            rows.toArgb(row, line.data(), pass.width);
+            std::uint32_t* to = argb.data() + (std::size_t{pass.y0} + std::size_t{j} * pass.dy) * header.width + pass.x0;
+            for (std::uint32_t i = 0; i < pass.width; ++i)
+                to[std::size_t{i} * pass.dx] = line[i];
+        });
+        if (!done)
+            return false;
+        data += std::size_t{pass.height} * (pass.rowBytes + 1);
+    }
     return true;
-}
-
-struct ReadStructs {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    ReadStructs() {
-        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-        if (png)
-            info = png_create_info_struct(png);
-    }
-    ~ReadStructs() {
-        if (png)
-            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    }
-    ReadStructs(const ReadStructs&) = delete;
-    ReadStructs& operator=(const ReadStructs&) = delete;
-};
-
-void capLimits(png_structp png) {
-    png_set_user_limits(png, maxSide, maxSide);
-    png_set_chunk_cache_max(png, maxCachedChunks);
-    png_set_chunk_malloc_max(png, maxChunkBytes);
-}
-
-// Critical chunks must have the right CRC; ancillary ones with a wrong CRC are dropped.
-// The zlib stream's Adler-32 is not checked: it covers the same image data as the CRCs
-// of the IDAT chunks, which are, and computing it took a third of zlib's time.
-void setChecks(png_structp png) {
-    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_WARN_DISCARD);
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 }
 
 } // namespace
@@ -150,36 +187,37 @@ bool isPngImage(ByteView bytes) {
 std::optional<MadeIcon> readPngImage(ByteView bytes) {
     if (!isPngImage(bytes))
         return std::nullopt;
-    ReadStructs read;
-    if (!read.png || !read.info)
+    const auto chunks = readPngChunks(bytes);
+    if (!chunks)
         return std::nullopt;
-    capLimits(read.png);
-    setChecks(read.png);
-    MemorySource source{bytes.data(), bytes.size(), 0};
-    png_set_read_fn(read.png, &source, readFromMemory);
-
-    png_uint_32 width = 0, height = 0;
-    if (!readHeader(read.png, read.info, &width, &height))
+    const PngHeader& header = chunks->header;
+    const auto size = checkedSize(header.width, header.height, 4);
+    if (!size || !dataCouldHoldRows(bytes, header))
         return std::nullopt;
-    const auto size = checkedSize(width, height, 4);
-    if (!size || width == 0 || height == 0)
-        return std::nullopt;
-    const unsigned bitsPerPixel = png_get_bit_depth(read.png, read.info) * png_get_channels(read.png, read.info);
-    if (!dataCouldHoldRows(bytes, width, height, bitsPerPixel))
+    const std::vector<Pass> passes = passesOf(header);
+    const std::uint64_t inflated = filteredBytes(passes);
+    if (inflated > maxDecodedBytes + header.height)
         return std::nullopt;
 
     MadeIcon icon;
-    icon.width = static_cast<int>(width);
-    icon.height = static_cast<int>(height);
-    icon.argb.resize(*size / 4);
-    std::vector<png_bytep> rows(height);
-    for (std::size_t y = 0; y < rows.size(); ++y)
-        rows[y] = reinterpret_cast<png_bytep>(icon.argb.data() + y * width);
-    if (!readRows(read.png, read.info, rows.data(), width))
+    icon.width = static_cast<int>(header.width);
+    icon.height = static_cast<int>(header.height);
+    icon.argb.reserve(*size / 4); // the pixels first: the larger allocation fails before any other
+    ByteBlock joined;
+    const ByteView stream = zlibStream(chunks->imageData, joined);
+    const auto data = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(inflated));
+    if (!inflateExactly(stream, {data.get(), static_cast<std::size_t>(inflated)}))
         return std::nullopt;
-    // Blue, green, red, alpha bytes are 0xAARRGGBB values on a little-endian machine.
-    if constexpr (std::endian::native != std::endian::little)
-        for (std::uint32_t& p : icon.argb)
-            p = readU32(reinterpret_cast<const std::uint8_t*>(&p));
+
+    const auto pixelBytes = static_cast<std::size_t>(std::max(1, header.bitsPerPixel() / 8));
+    const ByteBlock zeros(std::max_element(passes.begin(), passes.end(), [](const Pass& a, const Pass& b) {
+                              return a.rowBytes < b.rowBytes;
+                          })->rowBytes);
+    const PngPixelRows rows(*chunks);
+    const bool read = header.interlaced
+                          ? readInterlaced(header, passes, data.get(), zeros.data(), pixelBytes, rows, icon.argb)
+                          : readPlain(passes.front(), data.get(), zeros.data(), pixelBytes, rows, icon.argb);
+    if (!read)
+        return std::nullopt;
     return icon;
 }
