@@ -54,20 +54,32 @@ ByteBlock icoOf(const RgbImage& image) {
     return writeIco({entry});
 }
 
+BenchInput inputOf(const std::string& format, const RgbImage& full) {
+    const int size = full.width;
+    if (format == "jpeg") return {format, size, writeJpeg(full, 90, false), {}};
+    if (format == "bmp24") return {format, size, writeBmp(full, 24, false), {}};
+    if (format == "bmp8") return {format, size, writeBmp(quantised(full), 8, false), {}};
+    if (format == "ico") return {format, size, icoOf(full), {}};
+    if (format == "pcx8") {
+        const RgbImage few = quantised(full);
+        return {format, size, writePcx8(few), writeBmp(few, 8, false)};
+    }
+    const RgbImage mono = thresholded(full);
+    return {format, size, writePcxMono(mono), writeBmp(mono, 1, false)};
+}
+
 }  // namespace
 
 std::vector<BenchInput> makeBenchInputs(const std::vector<int>& sizes) {
     std::vector<BenchInput> inputs;
     for (int size : sizes) {
         const RgbImage full = texturedImage(size);
-        const RgbImage few = quantised(full);
-        const RgbImage mono = thresholded(full);
-        inputs.push_back({"jpeg", size, writeJpeg(full, 90, false), {}});
-        inputs.push_back({"bmp24", size, writeBmp(full, 24, false), {}});
-        inputs.push_back({"bmp8", size, writeBmp(few, 8, false), {}});
-        inputs.push_back({"ico", size, icoOf(full), {}});
-        inputs.push_back({"pcx8", size, writePcx8(few), writeBmp(few, 8, false)});
-        inputs.push_back({"pcxmono", size, writePcxMono(mono), writeBmp(mono, 1, false)});
+        for (const char* format : {"jpeg", "bmp24", "bmp8", "ico", "pcx8", "pcxmono"})
+            inputs.push_back(inputOf(format, full));
     }
     return inputs;
+}
+
+BenchInput makeBenchInput(const std::string& format, int size) {
+    return inputOf(format, texturedImage(size));
 }

@@ -14,3 +14,6 @@ struct BenchInput {
 };
 
 std::vector<BenchInput> makeBenchInputs(const std::vector<int>& sizes);
+
+// One of them: the format (as above) at one size.
+BenchInput makeBenchInput(const std::string& format, int size);

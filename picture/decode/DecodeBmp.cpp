@@ -46,6 +46,18 @@ std::optional<std::uint64_t> colourTableOffset(const DibHeader& header, std::uin
     return std::nullopt;
 }
 
+// The rows as red, green, blue bytes, top row first. Each is made in a buffer and
+// appended, so the pixels are written once (a vector resized first would be zeroed).
+void appendRows(std::vector<std::uint8_t>& pixels, const std::uint8_t* data, std::size_t stride,
+                std::size_t width, std::size_t height, bool bottomUp, int bits, const DibRgbTable& table) {
+    std::vector<std::uint8_t> row(width * 3);
+    pixels.reserve(row.size() * height);
+    for (std::size_t y = 0; y < height; ++y) {
+        dibRowToRgb(data + (bottomUp ? height - 1 - y : y) * stride, row.data(), width, bits, table);
+        pixels.insert(pixels.end(), row.begin(), row.end());
+    }
+}
+
 } // namespace
 
 std::optional<DecodedPicture> decodeBmp(ByteView bytes) {
@@ -80,19 +92,15 @@ std::optional<DecodedPicture> decodeBmp(ByteView bytes) {
         return std::nullopt;
 
     // The table lies before the data offset, which lies inside the bytes.
-    const DibPalette palette =
-        readDibPalette(bytes.data() + *tableAt, static_cast<std::size_t>(tableEntries), bits);
-    DecodedPicture picture;
+    const DibRgbTable table =
+        readDibRgbTable(bytes.data() + *tableAt, static_cast<std::size_t>(tableEntries), bits);
+    std::optional<DecodedPicture> result(std::in_place);
+    DecodedPicture& picture = *result;
     picture.format = PictureFormat::Bmp;
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
     picture.form = PixelForm::Rgb24;
-    picture.pixels.resize(*outSize);
-
-    const std::size_t w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
-    const bool bottomUp = header->height > 0;
-    for (std::size_t y = 0; y < h; ++y)
-        dibRowToRgb(data->data() + (bottomUp ? h - 1 - y : y) * *stride,
-                    picture.pixels.data() + y * w * 3, w, bits, palette);
-    return picture;
+    appendRows(picture.pixels, data->data(), *stride, static_cast<std::size_t>(width),
+               static_cast<std::size_t>(height), header->height > 0, bits, table);
+    return result;
 }

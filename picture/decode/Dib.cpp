@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -39,14 +40,22 @@ void putRgb(std::uint8_t* dst, std::uint32_t rgb) {
 
 // Each pixel but the last is stored as four bytes, the spare one overwritten by the
 // next pixel; the row's last pixel is stored as three, so nothing lands past the row.
-void row8ToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width,
-               const DibPalette& palette) {
+// Eight pixels a turn, with no check between them (the fold writes them out in full).
+template <std::size_t... k>
+void putPixels(const std::uint8_t* src, std::uint8_t* dst, const DibRgbTable& table, std::index_sequence<k...>) {
+    (std::memcpy(dst + 3 * k, table[src[k]].data(), 4), ...);
+}
+
+void row8ToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, const DibRgbTable& table) {
     if (width == 0)
         return;
     const std::size_t last = width - 1;
-    for (std::size_t x = 0; x < last; ++x, dst += 3)
-        std::memcpy(dst, palette.rgb[src[x]].data(), 4);
-    std::memcpy(dst, palette.rgb[src[last]].data(), 3);
+    std::size_t x = 0;
+    for (; x + 8 <= last; x += 8, dst += 24)
+        putPixels(src + x, dst, table, std::make_index_sequence<8>{});
+    for (; x < last; ++x, dst += 3)
+        std::memcpy(dst, table[src[x]].data(), 4);
+    std::memcpy(dst, table[src[last]].data(), 3);
 }
 
 // 24 and 32 bits: blue, green, red (and a fourth byte, left out) to red, green, blue.
@@ -87,11 +96,19 @@ DibPalette readDibPalette(const std::uint8_t* table, std::size_t entries, int bi
     return palette;
 }
 
+DibRgbTable readDibRgbTable(const std::uint8_t* table, std::size_t entries, int bits) {
+    DibRgbTable rgb{};
+    const std::size_t reachable = std::size_t{1} << bits;
+    for (std::size_t i = 0; i < entries && i < reachable && i < rgb.size(); ++i) {
+        const std::uint8_t* e = table + 4 * i;
+        rgb[i] = {e[2], e[1], e[0], 0};
+    }
+    return rgb;
+}
+
 void dibRowToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, int bits,
-                 const DibPalette& palette) {
-    auto fromIndex = [&](std::size_t x, unsigned index) {
-        std::memcpy(dst + 3 * x, palette.rgb[index].data(), 3);
-    };
+                 const DibRgbTable& table) {
+    auto fromIndex = [&](std::size_t x, unsigned index) { std::memcpy(dst + 3 * x, table[index].data(), 3); };
     switch (bits) {
     case 1:
         forEachPackedIndex<1>(src, width, fromIndex);
@@ -100,7 +117,7 @@ void dibRowToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, 
         forEachPackedIndex<4>(src, width, fromIndex);
         break;
     case 8:
-        row8ToRgb(src, dst, width, palette);
+        row8ToRgb(src, dst, width, table);
         break;
     case 16:
         for (std::size_t x = 0; x < width; ++x)

@@ -49,9 +49,17 @@ struct DibPalette {
 // an index can reach; the others stay black.
 DibPalette readDibPalette(const std::uint8_t* table, std::size_t entries, int bits);
 
+// The colour table for rows made into red, green, blue bytes: each entry as red, green,
+// blue, 0, so that one 4-byte copy writes a pixel.
+using DibRgbTable = std::array<std::array<std::uint8_t, 4>, 256>;
+
+// Reads `entries` 4-byte entries from `table` (which holds them all), at most the 2^bits
+// an index can reach; the others are black.
+DibRgbTable readDibRgbTable(const std::uint8_t* table, std::size_t entries, int bits);
+
 // One row of `width` pixels of `bits` (1, 4, 8, 16, 24 or 32) as red, green, blue bytes.
 void dibRowToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, int bits,
-                 const DibPalette& palette);
+                 const DibRgbTable& table);
 
 // One row as 0xAARRGGBB: 32 bits keep their fourth byte as alpha; the rest are opaque.
 void dibRowToArgb(const std::uint8_t* src, std::uint32_t* dst, std::size_t width, int bits,
