@@ -9,6 +9,7 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -149,15 +150,15 @@ Handle WinInetInternet::openRoot(const char* agent, std::uint32_t accessType, co
         accessType = INTERNET_OPEN_TYPE_PRECONFIG;
     HINTERNET root = InternetOpenA(agent, accessType, proxy, proxyBypass, flags);
     if (root != nullptr)
-        applyTimeouts(root);
+        applyTimeouts(root, timeouts);
     return adopt(root);
 }
 
 // Windows hands the root's time-outs down to its connections; Wine does not, so each
 // connection gets them too.
-void WinInetInternet::applyTimeouts(void* handle) const {
-    DWORD connectMs = timeouts.connectMs;
-    DWORD receiveMs = timeouts.receiveMs;
+void WinInetInternet::applyTimeouts(void* handle, WinInetTimeouts waits) {
+    DWORD connectMs = waits.connectMs;
+    DWORD receiveMs = waits.receiveMs;
     InternetSetOptionA(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &connectMs, sizeof connectMs);
     InternetSetOptionA(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveMs, sizeof receiveMs);
 }
@@ -171,10 +172,11 @@ Handle WinInetInternet::connect(Handle root, const char* hostName, std::uint16_t
     HINTERNET connection = InternetConnectA(parent, hostName, port, userName, password, service, flags, context);
     if (connection == nullptr)
         return {};
-    applyTimeouts(connection);
+    applyTimeouts(connection, timeouts);
     const Handle handle = adopt(connection);
     servers[handle.value] = Server{parent, hostName != nullptr ? hostName : "", port,
-                                   userName != nullptr ? userName : "", password != nullptr ? password : ""};
+                                   userName != nullptr ? userName : "", password != nullptr ? password : "",
+                                   timeouts};
     return handle;
 }
 
@@ -190,7 +192,24 @@ bool WinInetInternet::setOption(Handle handle, std::uint32_t option, const void*
         INTERNET_PROXY_INFO platformInfo{info.accessType, info.proxy, info.proxyBypass};
         return InternetSetOptionA(target, option, &platformInfo, sizeof platformInfo) != FALSE;
     }
-    return InternetSetOptionA(target, option, const_cast<void*>(buffer), length) != FALSE;
+    if (InternetSetOptionA(target, option, const_cast<void*>(buffer), length) == FALSE)
+        return false;
+    rememberTimeout(handle, option, buffer, length);
+    return true;
+}
+
+// A time-out set on a connection, kept for the connections its redirects open.
+void WinInetInternet::rememberTimeout(Handle handle, std::uint32_t option, const void* buffer,
+                                      std::uint32_t length) {
+    const auto server = servers.find(handle.value);
+    if (server == servers.end() || buffer == nullptr || length < sizeof(std::uint32_t))
+        return;
+    std::uint32_t milliseconds = 0;
+    std::memcpy(&milliseconds, buffer, sizeof milliseconds);
+    if (option == optionConnectTimeout)
+        server->second.timeouts.connectMs = milliseconds;
+    else if (option == optionReceiveTimeout)
+        server->second.timeouts.receiveMs = milliseconds;
 }
 
 Handle WinInetInternet::openRequest(Handle connection, const char* verb, const char* objectName,
@@ -258,7 +277,7 @@ void* WinInetInternet::nextHop(std::uint32_t request, RequestSetup& setup, const
                                             server.password.c_str(), INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection)
         return nullptr;
-    applyTimeouts(connection.get());
+    applyTimeouts(connection.get(), server.timeouts);
     auto acceptTypes = pointersTo(setup.acceptTypes);
     HINTERNET hop = HttpOpenRequestA(connection.get(), setup.verb.c_str(), parts->pathWithQuery.c_str(),
                                      setup.version.c_str(), nullptr, acceptTypes.data(), setup.flags, 0);

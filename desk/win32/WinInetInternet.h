@@ -7,7 +7,14 @@
 // ASCII: a fixed prefix and a number). The root and every connection get the time-outs
 // the Linux layer has: 60 s to connect, 30 s without a byte received (Wine takes them
 // from the connection, not the root); asked for direct access, the root is opened with
-// the preconfigured proxy access the download sets on it next.
+// the preconfigured proxy access the download sets on it next. A connect or receive
+// time-out set on a connection replaces the default for that connection and for every
+// connection a redirect of its requests opens.
+//
+// A secure request (flagSecure) is made with INTERNET_FLAG_SECURE on the server's own
+// port, through the proxy the system names for https (under Wine: https_proxy), and
+// WinINet checks the server's certificate: one that does not verify fails sendRequest.
+// No flag that lets such a certificate through is ever set, and nothing is shown.
 //
 // Redirects are followed here, not by WinINet (which under Wine follows a loop without
 // end): by the Linux layer's rule (platform/InternetRedirect.h), each hop a new
@@ -71,6 +78,7 @@ private:
         std::uint16_t port = 0;
         std::string userName;
         std::string password;
+        WinInetTimeouts timeouts;  // the connection's, handed to each hop's connection
     };
     struct RequestSetup {
         Server server;  // the login is dropped at the first hop to another host or port
@@ -85,7 +93,8 @@ private:
 
     Handle adopt(void* platformHandle);
     void* find(Handle handle) const;
-    void applyTimeouts(void* handle) const;
+    static void applyTimeouts(void* handle, WinInetTimeouts waits);
+    void rememberTimeout(Handle handle, std::uint32_t option, const void* buffer, std::uint32_t length);
     void* nextHop(std::uint32_t request, RequestSetup& setup, const std::string& location);
 
     WinInetTimeouts timeouts;

@@ -1,6 +1,7 @@
 // Tavimor on Windows: shows a QQ user's avatar or a QQ group's icon.
 #include "platform/EventTable.h"
 #include "platform/Shell.h"
+#include "desk/win32/CommandLine.h"
 #include "desk/win32/LoadFailureBox.h"
 #include "desk/win32/ProcessSetup.h"
 #include "desk/win32/Program.h"
@@ -8,6 +9,9 @@
 #include <ole2.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // --service, --help and TAVIMOR_SERVICE, before anything else is set up.
+    if (const auto exitCode = applyCommandLine())
+        return *exitCode;
     // The single-threaded apartment, once per process, left at the end.
     if (FAILED(OleInitialize(nullptr))) return -1;
     makeProgramFolderCurrent();

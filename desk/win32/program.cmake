@@ -6,9 +6,10 @@ add_library(tavimor_program STATIC
 target_link_libraries(tavimor_program
   PUBLIC tavimor_app tavimor_window tavimor_shell PRIVATE tavimor_warnings)
 
-add_executable(tavimor WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${TAVIMOR_WIN32_RESOURCES})
+add_executable(tavimor WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp ${CMAKE_CURRENT_LIST_DIR}/CommandLine.h ${TAVIMOR_WIN32_RESOURCES})
 add_dependencies(tavimor tavimor_win32_icon)
-target_link_libraries(tavimor PRIVATE tavimor_program tavimor_process ole32 tavimor_warnings)
+target_link_libraries(tavimor PRIVATE tavimor_program tavimor_process tavimor_lookup tavimor_text ole32 tavimor_warnings)
 target_link_options(tavimor PRIVATE -municode -mwindows -static)
 # The shipped program carries no symbols (at most 2 MiB with everything linked in).
 target_link_options(tavimor PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
