@@ -11,6 +11,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -89,11 +90,15 @@ std::vector<ByteBlock> pngSeeds() {
         out.push_back(writePngFile(spec));
         ++n;
     }
-    PngSpec large = pngPattern(2048, 2048, PngColours::Grey, 1); // 16 MiB of pixels
-    large.samples.assign(large.samples.size(), 0);
-    large.compressionLevel = 9;
-    large.interlaced = true;
-    out.push_back(writePngFile(large));
+    // Blank Adam7 pictures: the largest the targets decode (PngFuzzBound.h), and one
+    // past the fuzzing decode limit (16 MiB), which fails before its pixels are allocated.
+    for (const auto& [width, height] : {std::pair{256, 256}, std::pair{2048, 2049}}) {
+        PngSpec large = pngPattern(width, height, PngColours::Grey, 1);
+        large.samples.assign(large.samples.size(), 0);
+        large.compressionLevel = 9;
+        large.interlaced = true;
+        out.push_back(writePngFile(large));
+    }
     return out;
 }
 
