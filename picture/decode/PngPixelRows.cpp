@@ -1,5 +1,12 @@
 #include "picture/decode/PngPixelRows.h"
 
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Grey of up to 8 bits goes through the same 256-entry table as a palette, its key
 // colour's entry made transparent, so both are one lookup a pixel; so does 8-bit grey.
 
@@ -48,8 +55,18 @@ void lookUp(const std::uint8_t* row, std::uint32_t* out, std::size_t width, int 
     }
 }
 
+// On a little-endian machine the four bytes from a pixel on are one load, turned around;
+// the row's last pixel, whose fourth byte would lie past the row, is read byte by byte.
 void rgb8(const std::uint8_t* row, std::uint32_t* out, std::size_t width) {
-    for (std::size_t x = 0; x < width; ++x, row += 3)
+    std::size_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 1 < width; ++x, row += 3) {
+            std::uint32_t v;
+            std::memcpy(&v, row, 4);
+            out[x] = 0xFF000000u | __builtin_bswap32(v) >> 8;
+        }
+    }
+    for (; x < width; ++x, row += 3)
         out[x] = argbOf(0xFF, row[0], row[1], row[2]);
 }
 
@@ -90,6 +107,24 @@ void rgbAlpha(const std::uint8_t* row, std::uint32_t* out, std::size_t width) {
     constexpr std::size_t s = step / 4;
     for (std::size_t x = 0; x < width; ++x, row += step)
         out[x] = argbOf(row[3 * s], row[0], row[s], row[2 * s]);
+}
+
+// 8-bit red, green, blue, alpha: with SSE2, four pixels a turn, red and blue swapped in
+// each 32-bit lane (read little-endian, a pixel is 0xAABBGGRR).
+void rgbAlpha8(const std::uint8_t* row, std::uint32_t* out, std::size_t width) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i lowByte = _mm_set1_epi32(0xFF);
+    for (; x + 4 <= width; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
+        const __m128i red = _mm_slli_epi32(_mm_and_si128(v, lowByte), 16);
+        const __m128i blue = _mm_and_si128(_mm_srli_epi32(v, 16), lowByte);
+        const __m128i argb = _mm_or_si128(_mm_and_si128(v, greenAlpha), _mm_or_si128(red, blue));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), argb);
+    }
+#endif
+    rgbAlpha<4>(row + 4 * x, out + x, width - x);
 }
 
 } // namespace
@@ -149,7 +184,7 @@ void PngPixelRows::toArgb(const std::uint8_t* row, std::uint32_t* out, std::size
         rgb16(row, out, width, keyed, key);
         break;
     case Kind::RgbAlpha8:
-        rgbAlpha<4>(row, out, width);
+        rgbAlpha8(row, out, width);
         break;
     case Kind::RgbAlpha16:
         rgbAlpha<8>(row, out, width);

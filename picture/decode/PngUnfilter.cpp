@@ -2,8 +2,14 @@
 
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Each filter is a template on the bytes of a pixel, so the loops over a row carry a
-// constant distance to the left neighbour and the compiler can keep it in registers.
+// constant distance to the left neighbour. Where SSE2 is there (every x86-64), rows of
+// 3- and 4-byte pixels are undone a whole pixel at a time in one register, as each
+// pixel needs the one to its left; "up" needs no neighbour and goes 16 bytes at a time.
 
 namespace {
 
@@ -14,7 +20,15 @@ void undoSub(std::uint8_t* row, std::size_t bytes) {
 }
 
 void undoUp(std::uint8_t* row, const std::uint8_t* above, std::size_t bytes) {
-    for (std::size_t i = 0; i < bytes; ++i)
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
+    }
+#endif
+    for (; i < bytes; ++i)
         row[i] = static_cast<std::uint8_t>(row[i] + above[i]);
 }
 
@@ -46,22 +60,125 @@ void undoPaeth(std::uint8_t* row, const std::uint8_t* above, std::size_t bytes) 
         row[i] = static_cast<std::uint8_t>(row[i] + paethPredictor(row[i - pixel], above[i], above[i - pixel]));
 }
 
+#if defined(__SSE2__)
+// One pixel of `pixel` (3 or 4) bytes in a register's low bytes, and back. The bytes are
+// put together in a general register (a copy through memory of 3 bytes, then a 4-byte
+// read, stalls on every pixel) and never read past the pixel.
+template <std::size_t pixel>
+__m128i loadPixel(const std::uint8_t* p) {
+    std::uint32_t v = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+    if constexpr (pixel == 4)
+        v |= std::uint32_t{p[3]} << 24;
+    return _mm_cvtsi32_si128(static_cast<int>(v));
+}
+
+template <std::size_t pixel>
+void storePixel(std::uint8_t* p, __m128i v) {
+    const auto bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+    for (std::size_t k = 0; k < pixel; ++k)
+        p[k] = static_cast<std::uint8_t>(bytes >> (8 * k));
+}
+
+template <std::size_t pixel>
+void undoSubWide(std::uint8_t* row, std::size_t bytes) {
+    __m128i left = _mm_setzero_si128();
+    for (std::size_t i = 0; i + pixel <= bytes; i += pixel) {
+        left = _mm_add_epi8(left, loadPixel<pixel>(row + i));
+        storePixel<pixel>(row + i, left);
+    }
+}
+
+// (a + b) / 2 rounded down: the rounding-up average less the bit it rounded up by.
+template <std::size_t pixel>
+void undoAverageWide(std::uint8_t* row, const std::uint8_t* above, std::size_t bytes) {
+    const __m128i ones = _mm_set1_epi8(1);
+    __m128i left = _mm_setzero_si128();
+    for (std::size_t i = 0; i + pixel <= bytes; i += pixel) {
+        const __m128i up = loadPixel<pixel>(above + i);
+        __m128i average = _mm_avg_epu8(left, up);
+        average = _mm_sub_epi8(average, _mm_and_si128(_mm_xor_si128(left, up), ones));
+        left = _mm_add_epi8(average, loadPixel<pixel>(row + i));
+        storePixel<pixel>(row + i, left);
+    }
+}
+
+__m128i absolute16(__m128i v) {
+    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+}
+
+__m128i choose(__m128i mask, __m128i ifSet, __m128i otherwise) {
+    return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, otherwise));
+}
+
+// The Paeth predictor on 16-bit lanes: the same choice, ties alike.
+template <std::size_t pixel>
+void undoPaethWide(std::uint8_t* row, const std::uint8_t* above, std::size_t bytes) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = zero, c = zero;
+    for (std::size_t i = 0; i + pixel <= bytes; i += pixel) {
+        const __m128i b = _mm_unpacklo_epi8(loadPixel<pixel>(above + i), zero);
+        const __m128i towardB = _mm_sub_epi16(b, c), towardA = _mm_sub_epi16(a, c);
+        const __m128i pa = absolute16(towardB), pb = absolute16(towardA);
+        const __m128i pc = absolute16(_mm_add_epi16(towardB, towardA));
+        const __m128i least = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        const __m128i nearest =
+            choose(_mm_cmpeq_epi16(pa, least), a, choose(_mm_cmpeq_epi16(pb, least), b, c));
+        const __m128i sum = _mm_add_epi8(_mm_packus_epi16(nearest, zero), loadPixel<pixel>(row + i));
+        storePixel<pixel>(row + i, sum);
+        a = _mm_unpacklo_epi8(sum, zero);
+        c = b;
+    }
+}
+
+#endif
+
+// Whether a row of these pixels is undone a pixel to a register.
+template <std::size_t pixel>
+constexpr bool wide = pixel == 3 || pixel == 4;
+
+template <std::size_t pixel>
+void sub(std::uint8_t* row, std::size_t bytes) {
+#if defined(__SSE2__)
+    if constexpr (wide<pixel>)
+        return undoSubWide<pixel>(row, bytes);
+#endif
+    undoSub<pixel>(row, bytes);
+}
+
+template <std::size_t pixel>
+void average(std::uint8_t* row, const std::uint8_t* above, std::size_t bytes) {
+#if defined(__SSE2__)
+    if constexpr (wide<pixel>)
+        return undoAverageWide<pixel>(row, above, bytes);
+#endif
+    undoAverage<pixel>(row, above, bytes);
+}
+
+template <std::size_t pixel>
+void paeth(std::uint8_t* row, const std::uint8_t* above, std::size_t bytes) {
+#if defined(__SSE2__)
+    if constexpr (wide<pixel>)
+        return undoPaethWide<pixel>(row, above, bytes);
+#endif
+    undoPaeth<pixel>(row, above, bytes);
+}
+
 template <std::size_t pixel>
 bool undo(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above, std::size_t bytes) {
     switch (filter) {
     case 0:
         return true;
     case 1:
-        undoSub<pixel>(row, bytes);
+        sub<pixel>(row, bytes);
         return true;
     case 2:
         undoUp(row, above, bytes);
         return true;
     case 3:
-        undoAverage<pixel>(row, above, bytes);
+        average<pixel>(row, above, bytes);
         return true;
     case 4:
-        undoPaeth<pixel>(row, above, bytes);
+        paeth<pixel>(row, above, bytes);
         return true;
     default:
         return false;

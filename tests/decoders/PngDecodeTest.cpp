@@ -12,9 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -208,6 +210,59 @@ TEST(PngPixels, IndexPastThePaletteIsOpaqueBlack) {
     EXPECT_TRUE(decodesTo(png, {0xFF00FF00, 0xFF01FE03, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF01FE03}, 3, 2));
 }
 
+// The pixels a spec without a palette or tRNS stands for, worked out from its samples:
+// grey below 8 bits widened, 16-bit samples cut to their high byte.
+Argb argbOfSamples(const PngSpec& spec) {
+    const int channels = spec.colours == PngColours::Grey        ? 1
+                         : spec.colours == PngColours::GreyAlpha ? 2
+                         : spec.colours == PngColours::Rgb       ? 3
+                                                                 : 4;
+    auto eight = [&](std::uint16_t v) {
+        if (spec.bitDepth == 16) return std::uint32_t{v} >> 8;
+        return std::uint32_t{v} * 255 / ((1u << spec.bitDepth) - 1);
+    };
+    Argb argb;
+    for (std::size_t i = 0; i < spec.samples.size(); i += static_cast<std::size_t>(channels)) {
+        const std::uint16_t* p = spec.samples.data() + i;
+        const std::uint32_t alpha = channels % 2 == 0 ? eight(p[channels - 1]) : 0xFF;
+        const std::uint32_t r = eight(p[0]), g = channels >= 3 ? eight(p[1]) : r, b = channels >= 3 ? eight(p[2]) : r;
+        argb.push_back(alpha << 24 | r << 16 | g << 8 | b);
+    }
+    return argb;
+}
+
+// Every row filter (none, sub, up, average, Paeth, taking turns a row) undone for every
+// width of pixel a filter steps by: under a byte, 1, 2, 3, 4, 6 and 8 bytes, on rows long
+// enough for the wide loops and their ends (13 and 35 pixels).
+TEST(PngPixels, EveryFilterAtEveryPixelWidth) {
+    const struct {
+        PngColours colours;
+        int bitDepth;
+    } kinds[] = {{PngColours::Grey, 2},  {PngColours::Grey, 8},     {PngColours::GreyAlpha, 8}, {PngColours::Rgb, 8},
+                 {PngColours::RgbAlpha, 8}, {PngColours::Rgb, 16}, {PngColours::RgbAlpha, 16}};
+    for (const auto& kind : kinds) {
+        for (const int width : {13, 35}) {
+            PngSpec spec = pattern(width, 10, kind.colours, kind.bitDepth);
+            spec.everyFilter = true;
+            EXPECT_TRUE(decodesTo(writePngFile(spec), argbOfSamples(spec), width, 10))
+                << static_cast<int>(kind.colours) << "/" << kind.bitDepth << " width " << width;
+        }
+    }
+}
+
+// The image data must fill the picture's rows exactly: with the header declaring a row
+// more the data ends early, with a row fewer it goes on past them, and both fail.
+TEST(PngPixels, ImageDataThatDoesNotFillTheRowsExactlyFails) {
+    const ByteBlock png = writePngFile(pattern(6, 5, PngColours::Rgb, 8));
+    ASSERT_TRUE(decodePng(png));
+    for (const std::uint8_t height : {std::uint8_t{4}, std::uint8_t{6}}) {
+        ByteBlock changed = png;
+        changed[8 + 8 + 7] = height; // the low byte of IHDR's height
+        fixPngChunkCrc(changed, 8);
+        EXPECT_FALSE(decodePng(changed)) << int{height} << " rows";
+    }
+}
+
 // A picture spread over several IDAT chunks, some a single byte long.
 TEST(PngPixels, ImageDataSplitOverManyChunks) {
     PngSpec spec = pattern(20, 7, PngColours::RgbAlpha, 8);
@@ -323,7 +378,9 @@ int statusInACappedChild(const ByteBlock& png) {
     const pid_t child = fork();
     if (child < 0) return -1;
     if (child == 0) {
-        const rlim_t cap = before + (rlim_t{64} << 20);
+        // A cap past what rlim_t holds (4 GiB in a 32-bit process) is no cap at all.
+        const rlim_t cap = static_cast<rlim_t>(
+            std::min<std::uint64_t>(before + (std::uint64_t{64} << 20), std::numeric_limits<rlim_t>::max()));
         const rlimit limit{cap, cap};
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(100);
         try {
