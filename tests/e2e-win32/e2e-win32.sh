@@ -17,8 +17,19 @@
 #   hostile   broken pictures of every format show only the background; nothing crashes
 #   reminder  "查看" with an empty number box brings up the "提醒" box, sends nothing and
 #             leaves the picture box empty; OK dismisses it
-#   drag      pressing on the window's background and moving drags the window along
+#   drag      pressing the left button on the window's background, a label, a group box
+#             or a picture box and moving drags the window along
+#   animating the animated GIF group icon goes on changing while an avatar lookup is held
+#             by a server that stops mid-body (the clock line standing still meanwhile)
 #   close     Esc ends the program with exit code 0 and the maker's page opened once
+#   current   with the classic service answering an HTML page, a number only today's
+#             HTTPS service knows shows its picture (the classic service asked first,
+#             then the current one through https_proxy, trusting the test authority),
+#             and the save through the real dialog writes its bytes; prints the time
+#             from the click to the picture through the hand-over and for a classic
+#             answer alone
+#   options   --help shows the usage in a box and exits 0; a wrong --service or
+#             TAVIMOR_SERVICE shows the error and exits 2, no window
 #   e2e-win32.sh <win32 build dir> <stand-in dir> <artifact folder> CHECK
 # Each run has a Wine prefix of its own, linked from the build's, with its own wineserver
 # on this run's display (scripts/lib/wineprivate.sh). The shell's
@@ -32,7 +43,7 @@ standinDir=$(cd "$2" && pwd)
 mkdir -p "$3"
 artifacts=$(cd "$3" && pwd)
 check=$4
-checks="lookup save clock misbehave stall hostile reminder drag close"
+checks="lookup save clock misbehave stall hostile reminder drag animating close current options"
 case " $checks " in *" $check "*) ;; *)
     echo "usage: $0 <win32 build dir> <stand-in dir> <artifact folder> ${checks// /|}" >&2
     exit 2
@@ -75,6 +86,29 @@ wpMake "$build" "$xsWork" || fail "no Wine prefix"
 xsStartDisplay || fail "no X server"
 startWine
 xsStartStandin "$standinDir/tavimor-standin" "$samples" || fail "no stand-in"
+# The current service's checks: the stand-in plays it too, with the test authority
+# (classicHow: how its classic service answers), and the program runs trusting that
+# authority, the stand-in its https_proxy too.
+withCurrentService() {
+    local classicHow=$1
+    xsStopProcess "$xsStandinPid"
+    : >"$xsWork/standin.out"
+    "$standinDir/tavimor-standin" --port "$xsPort" --folder "$samples" --tls "$standinDir/test-ca" \
+        ${classicHow:+--misbehave-classic "$classicHow"} >"$xsWork/standin.out" 2>>"$xsWork/standin.log" &
+    xsStandinPid=$!
+    xsWaitFor 10 grep -q '^listening on' "$xsWork/standin.out" || fail "the stand-in did not start with TLS"
+    cat >"$xsWork/bin/tavimor" <<EOF
+#!/bin/sh
+export https_proxy=http://127.0.0.1:$xsPort
+exec "$source/scripts/lib/with-test-ca.sh" "$standinDir/test-ca/bundle.pem" wine "$build/app/tavimor.exe" "\$@"
+EOF
+}
+case "$check" in current | options)
+    mkdir -p "$samples/q1.qlogo.cn"
+    cp "$samples/10002.jpg" "$samples/q1.qlogo.cn/50001.jpg"
+    withCurrentService html-page
+    ;;
+esac
 started=$(date +%s%N)
 xsStartProgram "$xsWork/bin/tavimor" || fail "the program did not show its window"
 echo "window up $((($(date +%s%N) - started) / 1000000)) ms after the start"
@@ -304,20 +338,56 @@ checkReminder() {
     echo "ok: OK dismisses it, nothing was requested, and the window works on"
 }
 
+# A left press and move on each of: the background, a label, a group box's frame and a
+# picture box (client points) drags the window by the pointer's move.
 checkDrag() {
-    local left top w h left2 top2
-    read -r left top w h <<<"$(xsClientGeometry)"
-    # A point of the background: left of the group boxes, under the number rows.
-    xdotool mousemove --sync $((left + 10)) $((top + 120)) mousedown 1
-    for step in 1 2 3 4 5 6; do
-        xdotool mousemove --sync $((left + 10 + 10 * step)) $((top + 120 + 7 * step))
+    local row name x y left top w h left2 top2
+    for row in "background 10 120" "clockLabel 200 202" "groupIconFrame 121 150" "avatarPicture 66 118"; do
+        read -r name x y <<<"$row"
+        read -r left top w h <<<"$(xsClientGeometry)"
+        xdotool mousemove --sync $((left + x)) $((top + y)) mousedown 1
+        for step in 1 2 3 4 5 6; do
+            xdotool mousemove --sync $((left + x + 10 * step)) $((top + y + 7 * step))
+        done
+        xdotool mouseup 1
+        moved() { read -r left2 top2 w h <<<"$(xsClientGeometry)"; [ "$left2" != "$left" ] || [ "$top2" != "$top" ]; }
+        xsWaitFor 5 moved || fail "the window did not move when dragged by the $name"
+        [ "$((left2 - left))" = 60 ] && [ "$((top2 - top))" = 42 ] ||
+            fail "dragged by the $name, the window moved by ($((left2 - left)), $((top2 - top))), not by the pointer's (60, 42)"
+        echo "ok: dragging by the $name moved the window by (60, 42)"
     done
-    xdotool mouseup 1
-    moved() { read -r left2 top2 w h <<<"$(xsClientGeometry)"; [ "$left2" != "$left" ] || [ "$top2" != "$top" ]; }
-    xsWaitFor 5 moved || fail "the window did not move when dragged by its background"
-    [ "$((left2 - left))" = 60 ] && [ "$((top2 - top))" = 42 ] ||
-        fail "the window moved by ($((left2 - left)), $((top2 - top))), not by the pointer's (60, 42)"
-    echo "ok: dragging by the background moved the window by (60, 42)"
+}
+
+# The group box animates the GIF 10010 while an avatar lookup is held by a server that
+# stops mid-body: the clock line stands still (the window's thread is in the download)
+# and the group box still shows at least two different frames meanwhile.
+checkAnimating() {
+    lookupShows group 10010 10010.gif 10010
+    restartStandin stalled-body
+    local before shots=0 clockHeld i
+    local -A frames=()
+    before=$(requestCount)
+    xsLookup avatar 10001
+    xsWaitFor 10 requestsReach $((before + 1)) || fail "the stalled lookup's request did not reach the stand-in"
+    timeout 10 import -window root "$xsWork/last.png" 2>/dev/null || fail "no screenshot"
+    # shellcheck disable=SC2086
+    xsCrop "$xsWork/last.png" "$xsWork/clock-held.png" $xsClockRect
+    for i in $(seq 20); do
+        sleep 0.25
+        timeout 10 import -window root "$xsWork/last.png" 2>/dev/null || fail "no screenshot"
+        # shellcheck disable=SC2086
+        xsCrop "$xsWork/last.png" "$xsWork/clock-now.png" $xsClockRect
+        # Only the shots taken while the window is still held count.
+        cmp -s <(convert-im6.q16 "$xsWork/clock-held.png" rgb:-) <(convert-im6.q16 "$xsWork/clock-now.png" rgb:-) || break
+        # shellcheck disable=SC2046
+        xsCrop "$xsWork/last.png" "$xsWork/gif-now.png" $(xsPictureRect group)
+        frames[$(convert-im6.q16 "$xsWork/gif-now.png" rgb:- | md5sum | cut -d' ' -f1)]=1
+        shots=$((shots + 1))
+    done
+    [ "$shots" -ge 8 ] || fail "the window was held for $shots shots only: the lookup did not stall"
+    [ "${#frames[@]}" -ge 2 ] ||
+        fail "the GIF box showed one frame in $shots shots while the avatar lookup was held"
+    echo "ok: the GIF box showed ${#frames[@]} different frames in $shots shots while the lookup was held"
 }
 
 checkClose() {
@@ -340,7 +410,87 @@ checkClose() {
     echo "ok: exit code 0 and one opening of $(cat "$xsWork/opened")"
 }
 
+# Milliseconds from the click on the avatar's "查看" with $1 typed to the box showing $2.
+lastMs=""
+timedLookup() {
+    local number=$1 sample=$2 clicked
+    # shellcheck disable=SC2046
+    xsTypeInto $(xsEditPoint avatar) "$number"
+    clicked=$(date +%s%N)
+    # shellcheck disable=SC2046
+    xsClick $(xsViewPoint avatar)
+    xsWaitFor 30 boxShowsAny avatar "$sample" || return 1
+    lastMs=$((($(date +%s%N) - clicked) / 1000000))
+}
+
+checkCurrent() {
+    timedLookup 50001 "$samples/q1.qlogo.cn/50001.jpg" ||
+        fail "50001: not the current service's picture (difference $lastDifference)"
+    local log=$xsWork/standin.log
+    grep -qE '^GET http://face1\.qun\.qq\.com.*[?&]uin=50001( |&|$)' "$log" || fail "the classic service was not asked for 50001"
+    grep -q '^CONNECT q1\.qlogo\.cn:443 ' "$log" || fail "no tunnel to q1.qlogo.cn:443"
+    [ "$(grep -c '^GET https://q1\.qlogo\.cn/g?b=qq&nk=50001&s=640 ' "$log")" = 1 ] ||
+        fail "the current service was not asked once for 50001"
+    echo "ok: 50001, which only the current service knows, shows its picture"
+    mkdir -p "$xsWork/saved"
+    local saved=$xsWork/saved/current.jpg
+    xsSave avatar "Z:${saved//\//\\}" || fail "pressing the avatar save button brought up no dialog"
+    xsWaitFor 10 cmp -s "$saved" "$samples/q1.qlogo.cn/50001.jpg" ||
+        fail "the saved file is not byte for byte what the current service served"
+    echo "ok: the save wrote the current service's bytes"
+    windowFocused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$xsWindow" ]; }
+    xsWaitFor 10 windowFocused || fail "the window did not get the focus back after the save dialog"
+    # Click to picture: through the hand-over (an HTML page, then the current service)
+    # and for a classic picture alone, in turns, the pictures alternating.
+    local round handOver=() classic=()
+    for round in 1 2 3; do
+        withCurrentService html-page
+        cp "$samples/10002.jpg" "$samples/q1.qlogo.cn/5100$round.jpg"
+        timedLookup "5100$round" "$samples/10002.jpg" || fail "hand-over $round: no picture"
+        handOver+=("$lastMs")
+        withCurrentService ""
+        timedLookup 10001 "$samples/10001.jpg" || fail "classic $round: no picture"
+        classic+=("$lastMs")
+    done
+    echo "click to picture (ms, polled by screenshots): hand-over ${handOver[*]}; classic alone ${classic[*]}"
+}
+
+# Starts the program with the arguments, waits for a box titled $1 (the arguments
+# follow it), presses Return and prints the exit code; fails when a main window shows.
+boxThenExit() {
+    local title=$1 box status=0 pid windows
+    shift
+    windows=$(xdotool search --onlyvisible --name '^Tavimor$' 2>/dev/null | wc -l)
+    "$xsWork/bin/tavimor" "$@" >>"$xsWork/program.log" 2>&1 &
+    pid=$!
+    box=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
+    [ -n "$box" ] || { xsStopProcess "$pid"; fail "$*: no box titled '$title'"; }
+    timeout 5 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+    boxFocused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$title" ]; }
+    xsWaitFor 5 boxFocused || { xsStopProcess "$pid"; fail "$*: the box does not have the focus"; }
+    xdotool key Return
+    xsWaitFor 10 sh -c "! kill -0 $pid 2>/dev/null" || { xsStopProcess "$pid"; fail "$*: the program did not end"; }
+    wait "$pid" || status=$?
+    [ "$(xdotool search --onlyvisible --name '^Tavimor$' 2>/dev/null | wc -l)" = "$windows" ] ||
+        fail "$*: a main window came up"
+    echo "$status"
+}
+
+checkOptions() {
+    local status
+    status=$(boxThenExit "Tavimor - usage" --help)
+    [ "$status" = 0 ] || fail "--help ended with $status, not 0"
+    echo "ok: --help shows the usage box and exits 0"
+    status=$(boxThenExit "Tavimor - command line" --service=fast)
+    [ "$status" = 2 ] || fail "--service=fast ended with $status, not 2"
+    status=$(TAVIMOR_SERVICE=nonsense boxThenExit "Tavimor - command line")
+    [ "$status" = 2 ] || fail "TAVIMOR_SERVICE=nonsense ended with $status, not 2"
+    echo "ok: a wrong --service or TAVIMOR_SERVICE shows the error box and exits 2"
+}
+
 case "$check" in
+current) checkCurrent ;;
+options) checkOptions ;;
 lookup) checkLookup ;;
 save) checkSave ;;
 clock) checkClock ;;
@@ -349,5 +499,6 @@ stall) checkStall ;;
 hostile) checkHostile ;;
 reminder) checkReminder ;;
 drag) checkDrag ;;
+animating) checkAnimating ;;
 close) checkClose ;;
 esac
