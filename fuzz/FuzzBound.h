@@ -1,9 +1,9 @@
 #pragma once
 // How large a picture the fuzz targets decode. In a few bytes a PNG's IHDR or a PCX
-// header may declare a picture at the decode limit, whose pixels are allocated and
-// cleared before a row is read (a PCX whose data ends early is even decoded whole), and
-// every mutation that leaves the header alone costs the same again: such inputs took
-// most of fuzz_png's and fuzz_picture's time. The rows of a large picture run the same
+// header may declare a picture at the decode limit, whose buffers are then allocated at
+// that size (and a PCX whose data ends early is filled whole), and every mutation that
+// leaves the header alone costs the same again: such inputs took most of fuzz_png's and
+// fuzz_picture's time. The rows of a large picture run the same
 // code as those of a small one, so the targets decode pictures of up to fuzzPixels, and
 // those past the decode limit, which fail before anything is allocated, so that check
 // stays fuzzed; the ones between are only recognised. PngDecodeTest and bench/hostile
