@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the project, or only the named targets of it.
-#   scripts/build.sh [release|asan|tsan|fuzz|win32|win64] [TARGET...]   (default release, everything)
+#   scripts/build.sh [release|asan|tsan|fuzz|win32|win64|i386] [TARGET...]   (default release, everything)
 # Build folders: build/, build-asan/, build-tsan/, build-fuzz/, build-win32/ (the Windows
 # program cross-built with mingw-w64, its libraries first built by scripts/cross-libs.sh),
-# build-win64/ (the same for 64-bit Windows, for machines whose Wine runs only 64-bit programs).
+# build-win64/ (the same for 64-bit Windows, for machines whose Wine runs only 64-bit programs),
+# build-i386/ (the logic and its Qt-free tests for 32-bit x86 Linux, run under qemu-i386 where
+# the kernel refuses 32-bit programs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +31,9 @@ case "$flavour" in
            args=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTAVIMOR_DESK=win32
                  -DTAVIMOR_CROSS_ROOT="$PWD/$dir/deps" -DCMAKE_BUILD_TYPE=Release -DTAVIMOR_WERROR=ON
                  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG") ;;
-  *) echo "usage: $0 [release|asan|tsan|fuzz|win32|win64]" >&2; exit 2 ;;
+  i386)    dir=build-i386; args=(-DCMAKE_TOOLCHAIN_FILE=cmake/linux-i386.cmake -DTAVIMOR_DESK=none
+                                 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIMOR_WERROR=ON) ;;
+  *) echo "usage: $0 [release|asan|tsan|fuzz|win32|win64|i386]" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null

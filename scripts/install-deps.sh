@@ -18,6 +18,7 @@ packages=(
   wine wine32:i386 wine64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   libz-mingw-w64-dev nasm nsis dpkg-dev googletest
+  g++-multilib qemu-user-static libjpeg-dev:i386 libpng-dev:i386 zlib1g-dev:i386 libdeflate-dev:i386 libcurl4-openssl-dev:i386 libgtest-dev:i386
 )
 
 # wine32 is an i386 package; apt-get source needs deb-src entries.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TAVIMOR_UNDER_ASAN 1
@@ -56,6 +57,8 @@ std::vector<HostileJpeg> hostileJpegs() {
         {"progressive 30000 x 30000", jpegDeclaring(30000, 30000, true)},
         {"progressive 60000 x 60000", jpegDeclaring(60000, 60000, true)},
         {"progressive 8000 x 8000", jpegDeclaring(8000, 8000, true)},
+        // 65500 x 21859 x 3 bytes is 326,204 bytes past 2^32: small once wrapped to 32 bits.
+        {"baseline 65500 x 21859", jpegDeclaring(65500, 21859, false)},
     };
 }
 
@@ -134,7 +137,9 @@ TEST(Oversize, JpegFramesLargerThanTheLimitFailFastInACappedProcess) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const rlim_t cap = before.virtualBytes + (rlim_t{1} << 30);
+        // A cap past what rlim_t holds (4 GiB in a 32-bit process) is no cap at all.
+        const rlim_t cap = static_cast<rlim_t>(std::min<std::uint64_t>(
+            before.virtualBytes + (std::uint64_t{1} << 30), std::numeric_limits<rlim_t>::max()));
         const rlimit limit{cap, cap};
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(100);
         int decoded = 0; // one bit for each file that decoded

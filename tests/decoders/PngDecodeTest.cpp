@@ -8,6 +8,7 @@
 #include "tests/decoders/DecoderChecks.h"
 #include "tests/fixtures/PngWriter.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -393,6 +394,22 @@ int statusInACappedChild(const ByteBlock& png) {
     if (waitpid(child, &status, 0) != child) return -1;
     return status;
 }
+
+// Whether a child's address-space cap is kept here: qemu's user mode emulation (the
+// 32-bit build's tests on a kernel that runs no 32-bit programs) takes the call and
+// keeps no cap, so 128 MiB of address space come through a 64 MiB cap.
+bool addressSpaceCapHolds() {
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const rlimit limit{rlim_t{64} << 20, rlim_t{64} << 20};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(1);
+        void* const room = mmap(nullptr, std::size_t{128} << 20, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        _exit(room == MAP_FAILED ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 #endif
 
 // A small file declaring more than the decode limit, or more than its image data could
@@ -416,6 +433,9 @@ TEST(PngOversize, SizesPastTheLimitFailBeforeThePixelsAreAllocated) {
     GTEST_SKIP() << "ASan reserves terabytes of address space for its shadow memory, so an address-space cap "
                     "cannot be set; the release build runs the capped part";
 #else
+    if (!addressSpaceCapHolds())
+        GTEST_SKIP() << "a child's address-space cap is not kept here (an emulated process); the native "
+                        "builds run the capped part";
     for (const auto& size : refused) {
         const int status = statusInACappedChild(declaring(size.width, size.height));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
