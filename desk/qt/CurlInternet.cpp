@@ -35,6 +35,7 @@ struct ConnectionObject {
     std::string password;
     std::string proxyUserName;
     std::string proxyPassword;
+    Timeouts timeouts;  // the layer's when connected, then as setOption sets them
 };
 
 struct RequestObject {
@@ -82,15 +83,20 @@ std::string acceptHeader(const char* const* acceptTypes) {
             joined += ", ";
         joined += type;
     }
-    return joined.empty() ? std::string() : "Accept: " + joined;
+    if (joined.empty())
+        return joined;
+    return std::string("Accept: ").append(joined);
 }
 
 // The object name for the request line: spaces and control bytes are escaped (they
 // cannot stand on it); every other byte, 0x80 and above included, goes as it is.
 std::string requestTarget(const char* objectName) {
     const std::string_view name = objectName == nullptr ? std::string_view() : objectName;
-    const bool rooted = !name.empty() && name.front() == '/';
-    return (rooted ? "" : "/") + escapeUnsafeBytes(name);
+    // Appended, not prefixed: GCC 12 at -O3 reports an overlap (-Wrestrict) that cannot
+    // happen in the insert that prefixing a text compiles to.
+    std::string target = !name.empty() && name.front() == '/' ? "" : "/";
+    target += escapeUnsafeBytes(name);
+    return target;
 }
 
 bool asksToRedirect(const Transfer& transfer) {
@@ -114,8 +120,12 @@ std::optional<TransferSettings> followed(const Transfer& transfer, const Transfe
 
 std::string origin(const ConnectionObject& connection, bool secure) {
     const bool literalV6 = connection.hostName.find(':') != std::string::npos;
-    std::string host = literalV6 ? "[" + connection.hostName + "]" : connection.hostName;
-    return (secure ? "https://" : "http://") + host + ":" + std::to_string(connection.port);
+    std::string text = secure ? "https://" : "http://";
+    text += literalV6 ? "[" : "";
+    text += connection.hostName;
+    text += literalV6 ? "]:" : ":";
+    text += std::to_string(connection.port);
+    return text;
 }
 
 void applyProxy(TransferSettings& settings, const RootObject& root) {
@@ -130,6 +140,20 @@ void applyProxy(TransferSettings& settings, const RootObject& root) {
 }
 
 bool curlReady() { return loadCurl() != nullptr; }
+
+// A time-out option's 32-bit number of milliseconds into the time-outs it names; 0
+// leaves the one there.
+bool setTimeout(Timeouts& timeouts, std::uint32_t option, const void* buffer, std::uint32_t length) {
+    std::uint32_t milliseconds = 0;
+    if (length < sizeof milliseconds)
+        return false;
+    std::memcpy(&milliseconds, buffer, sizeof milliseconds);
+    if (milliseconds == 0)
+        return true;
+    auto& chosen = option == optionConnectTimeout ? timeouts.connect : timeouts.receive;
+    chosen = std::chrono::milliseconds(milliseconds);
+    return true;
+}
 
 }  // namespace
 
@@ -191,6 +215,7 @@ Handle CurlInternet::connect(Handle root, const char* hostName, std::uint16_t po
     connection.port = port;
     connection.userName = textOf(userName);
     connection.password = textOf(password);
+    connection.timeouts = timeouts;
     return adopt(std::make_unique<Object>(Object{std::move(connection)}));
 }
 
@@ -209,6 +234,8 @@ bool CurlInternet::setOption(Handle handle, std::uint32_t option, const void* bu
         return true;
     }
     if (auto* connection = std::get_if<ConnectionObject>(&object->content)) {
+        if (option == optionConnectTimeout || option == optionReceiveTimeout)
+            return setTimeout(connection->timeouts, option, buffer, length);
         const auto* text = static_cast<const char*>(buffer);
         std::string value(text, strnlen(text, length));
         if (option == optionProxyUserName)
@@ -242,6 +269,8 @@ Handle CurlInternet::openRequest(Handle connectionHandle, const char* verb, cons
     settings.password = connection->password;
     settings.proxyUserName = connection->proxyUserName;
     settings.proxyPassword = connection->proxyPassword;
+    settings.connectTimeout = connection->timeouts.connect;
+    settings.receiveTimeout = connection->timeouts.receive;
     applyProxy(settings, *root);
     return adopt(std::make_unique<Object>(Object{std::move(request)}));
 }
@@ -256,8 +285,6 @@ bool CurlInternet::sendRequest(Handle handle, const char* headers, std::uint32_t
         const std::size_t size = headersLength == 0xFFFFFFFFu ? std::strlen(headers) : headersLength;
         mergeHeaderLines(request->settings.headers, std::string_view(headers, size));
     }
-    request->settings.connectTimeout = timeouts.connect;
-    request->settings.receiveTimeout = timeouts.receive;
     TransferSettings exchange = request->settings;
     for (int redirects = 0;; ++redirects) {
         request->transfer = std::make_unique<Transfer>(exchange);

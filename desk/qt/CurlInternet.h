@@ -7,11 +7,21 @@
 // signals used. Redirects are followed here, not by libcurl: up to maxRedirects hops
 // of the same scheme, each a new exchange with the request's headers, proxy and
 // time-outs (InternetRedirect.h); the last answer is the request's. The login of the
-// address goes only to its own host and port. The root's access type picks the proxy:
-// direct access uses none; preconfigured access uses this system's configuration,
-// the http_proxy, https_proxy and no_proxy variables. Time-outs as the Windows
-// client has them: 60 s to connect, and a transfer that receives nothing for 30 s
-// fails.
+// address goes only to its own host and port.
+//
+// A secure request (flagSecure) is an https exchange: the server's certificate chain
+// and host name are verified against the system's trusted authorities, and one that
+// does not verify fails the request. The root's access type picks the proxy: direct
+// access uses none; preconfigured access takes it as libcurl does from the
+// environment, by the scheme of each exchange: http_proxy for http, https_proxy (or
+// HTTPS_PROXY) for https, all_proxy for either, no_proxy for neither; an https
+// exchange goes through its proxy in a CONNECT tunnel.
+//
+// Time-outs as the Windows client has them: 60 s to connect (the proxy's tunnel and
+// the TLS handshake included), and a transfer that receives nothing for 30 s fails.
+// A connection takes the layer's time-outs when it is made; optionConnectTimeout and
+// optionReceiveTimeout set on it (a 32-bit number of milliseconds; 0 changes nothing)
+// apply to every request opened on it afterwards, each redirect hop included.
 #include "platform/InternetApi.h"
 
 #include <chrono>
@@ -33,6 +43,7 @@ public:
     CurlInternet(const CurlInternet&) = delete;
     CurlInternet& operator=(const CurlInternet&) = delete;
 
+    // The time-outs of connections made from now on.
     void setTimeouts(Timeouts timeouts);
     std::size_t openHandleCount() const;
 

@@ -75,6 +75,9 @@ bool Transfer::configure() {
               curl().easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
               curl().easySetopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
               curl().easySetopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              // libcurl's defaults, stated: an https server's chain and name must verify.
+              curl().easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+              curl().easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
               curl().easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs) == CURLE_OK &&
               curl().easySetopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(bufferBytes)) == CURLE_OK &&
               curl().easySetopt(easy, CURLOPT_HTTP_VERSION, httpVersionFor(settings.version)) == CURLE_OK &&
@@ -95,7 +98,8 @@ bool Transfer::configure() {
         ok = ok && curl().easySetopt(easy, CURLOPT_USERNAME, settings.userName.c_str()) == CURLE_OK;
     if (!settings.password.empty())
         ok = ok && curl().easySetopt(easy, CURLOPT_PASSWORD, settings.password.c_str()) == CURLE_OK;
-    // Environment: libcurl's default, the http_proxy, https_proxy and no_proxy variables.
+    // Environment: libcurl's default, by the exchange's scheme: http_proxy for http,
+    // https_proxy or HTTPS_PROXY for https, all_proxy for either, no_proxy for neither.
     if (settings.proxyUse == ProxyUse::None)
         ok = ok && curl().easySetopt(easy, CURLOPT_PROXY, "") == CURLE_OK;
     if (settings.proxyUse == ProxyUse::Named)

@@ -1,8 +1,11 @@
 // The picture lookup end to end: the real program and window, keys and clicks on the
 // offscreen platform, the real download over libcurl, and the stand-in service on
-// 127.0.0.1 reached as the http proxy for the picture hosts. Run it inside
-// scripts/in-loopback-netns.sh.
+// 127.0.0.1 reached as the http proxy for the classic picture hosts and the https
+// proxy for the current ones. Run it under scripts/lib/with-test-ca.sh with the
+// build's bundle, inside scripts/in-loopback-netns.sh.
+#include "SlowServer.h"
 #include "desk/qt/Program.h"
+#include "lookup/PictureService.h"
 #include "standin/StandinServer.h"
 #include "tests/fixtures/PictureWriters.h"
 #include "tests/standin/TempFolder.h"
@@ -17,8 +20,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -91,17 +96,43 @@ KindControls controlsOf(MainWindow& window, bool avatar) {
             &window.avatarPicture};
 }
 
+
+// What a lookup of 7 of the kind puts in the stand-in's log, service by service.
+std::vector<std::string> classicLines(bool avatar) {
+    return {"GET " + (avatar ? avatarAddress : groupIconAddress) + "7 HTTP/1.0"};
+}
+std::vector<std::string> currentLines(bool avatar) {
+    if (avatar)
+        return {"CONNECT q1.qlogo.cn:443 HTTP/1.1", "GET https://q1.qlogo.cn/g?b=qq&nk=7&s=640 HTTP/1.0"};
+    return {"CONNECT p.qlogo.cn:443 HTTP/1.1", "GET https://p.qlogo.cn/gh/7/7/640 HTTP/1.0"};
+}
+std::vector<std::string> bothLines(bool avatar) {
+    std::vector<std::string> lines = classicLines(avatar);
+    for (const std::string& line : currentLines(avatar))
+        lines.push_back(line);
+    return lines;
+}
+
+ByteBlock textBytes(const std::string& text) { return ByteBlock(text.begin(), text.end()); }
+
 }  // namespace
+
+Q_DECLARE_METATYPE(standin::Misbehaviour)
+Q_DECLARE_METATYPE(standin::CertificateChoice)
+Q_DECLARE_METATYPE(PictureService)
 
 class LookupEndToEndTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
         server = std::make_unique<standin::StandinServer>();
+        QVERIFY2(server->useCertificates(TAVIMOR_TEST_CA_DIR), server->lastError().c_str());
         QVERIFY2(server->start(), server->lastError().c_str());
-        qunsetenv("no_proxy");
-        qunsetenv("NO_PROXY");
+        for (const char* name : {"no_proxy", "NO_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            qunsetenv(name);
         qputenv("http_proxy", QByteArray::fromStdString(server->proxyAddress()));
+        qputenv("https_proxy", QByteArray::fromStdString(server->proxyAddress()));
+        usePictureService(PictureService::Both);
         program = std::make_unique<Program>(seamsWithoutOpener());
         QVERIFY(program->loadMainWindow());
         window = program->window();
@@ -114,6 +145,8 @@ private slots:
         window = nullptr;
         server.reset();
         qunsetenv("http_proxy");
+        qunsetenv("https_proxy");
+        usePictureService(PictureService::Both);
     }
 
     void typedNumberIsRequestedAndTheServedPictureShown_data() {
@@ -235,6 +268,7 @@ private slots:
         const std::uint16_t port = closedPort();
         QVERIFY(port != 0);
         qputenv("http_proxy", QByteArray("http://127.0.0.1:") + QByteArray::number(port));
+        qputenv("https_proxy", QByteArray("http://127.0.0.1:") + QByteArray::number(port));
         QTest::mouseClick(&window->viewAvatarButton, Qt::LeftButton);
         QTest::qWait(50);  // a message box, were one shown, would have been seen by now
 
@@ -246,7 +280,169 @@ private slots:
         QCOMPARE(server->requests().size(), std::size_t{1});
     }
 
+    // With both services (the default): the current service's picture takes the
+    // place of a classic answer that holds none.
+    void theCurrentPictureStandsInForAClassicAnswerWithout_data() {
+        QTest::addColumn<bool>("avatar");
+        QTest::addColumn<standin::Misbehaviour>("classic");
+        QTest::addColumn<bool>("fromCurrent");
+        using standin::Misbehaviour;
+        QTest::newRow("classic answers: the current service is not asked") << true << Misbehaviour::None << false;
+        QTest::newRow("classic HTML page") << true << Misbehaviour::HtmlPage << true;
+        QTest::newRow("classic empty body") << false << Misbehaviour::EmptyBody << true;
+        QTest::newRow("classic reset") << true << Misbehaviour::ResetAtOnce << true;
+        QTest::newRow("classic silent: handed over after the receive wait") << false << Misbehaviour::Silent << true;
+    }
+
+    void theCurrentPictureStandsInForAClassicAnswerWithout() {
+        QFETCH(bool, avatar);
+        QFETCH(standin::Misbehaviour, classic);
+        QFETCH(bool, fromCurrent);
+        standin::testing::TempFolder folder;
+        const ByteBlock classicBytes = solidBmp(200, 30, 90);
+        const ByteBlock currentBytes = writePng(solidImage(50, 40, 10, 120, 240));
+        folder.write("7.bmp", classicBytes);
+        folder.write(avatar ? "q1.qlogo.cn/7.png" : "p.qlogo.cn/7.png", currentBytes);
+        server->setFolder(folder.path);
+        server->setMisbehaviour(standin::Service::Classic, classic);
+
+        const KindControls kind = lookUp(avatar, "7");
+
+        QCOMPARE(loggedLines(), fromCurrent ? bothLines(avatar) : classicLines(avatar));
+        QVERIFY(kind.picture->getPicture() == (fromCurrent ? currentBytes : classicBytes));
+        QVERIFY(kind.picture->showsPicture());
+        const QImage drawn = kind.picture->grab().toImage();
+        QCOMPARE(drawn.pixel(drawn.width() / 2, drawn.height() / 2),
+                 fromCurrent ? qRgb(10, 120, 240) : qRgb(200, 30, 90));
+    }
+
+    // A classic picture that keeps coming, a piece every 2.5 s, is taken: the hand-over
+    // wait is a wait for the next byte, not for the whole answer.
+    void aSlowClassicPictureIsStillShown() {
+        const ByteBlock picture = solidBmp(20, 200, 60);
+        const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: image/bmp\r\nContent-Length: " +
+                                 std::to_string(picture.size()) + "\r\n\r\n";
+        ByteBlock answer = textBytes(head);
+        answer.insert(answer.end(), picture.begin(), picture.end());
+        SlowServer slow(answer, 3, std::chrono::milliseconds(2500));
+        QVERIFY(slow.started());
+        qputenv("http_proxy", QByteArray::fromStdString(slow.proxyAddress()));
+
+        const KindControls kind = lookUp(true, "7");
+
+        QVERIFY(kind.picture->getPicture() == picture);
+        QVERIFY(kind.picture->showsPicture());
+        QVERIFY(slow.requestHead().starts_with("GET " + avatarAddress + "7 HTTP/1.0\r\n"));
+        QCOMPARE(server->acceptedConnections(), std::size_t{0});
+    }
+
+    // Neither answer holds a picture: the box keeps the classic bytes, as with the
+    // classic service alone, and shows no picture.
+    void whenBothFailTheClassicAnswerIsKept_data() {
+        QTest::addColumn<bool>("avatar");
+        QTest::addColumn<QByteArray>("currentAnswer");  // "": the folder's (a 404 page)
+        QTest::addColumn<standin::Misbehaviour>("current");
+        QTest::addColumn<standin::CertificateChoice>("certificate");
+        using standin::CertificateChoice;
+        using standin::Misbehaviour;
+        QTest::newRow("current: not found") << true << QByteArray() << Misbehaviour::None << CertificateChoice::Good;
+        QTest::newRow("current: reset") << false << QByteArray() << Misbehaviour::ResetAtOnce << CertificateChoice::Good;
+        QTest::newRow("current: a text") << true << QByteArray("no such face") << Misbehaviour::None
+                                         << CertificateChoice::Good;
+        QTest::newRow("certificate for another name") << true << QByteArray() << Misbehaviour::None
+                                                      << CertificateChoice::WrongName;
+        QTest::newRow("expired certificate") << false << QByteArray() << Misbehaviour::None
+                                             << CertificateChoice::Expired;
+        QTest::newRow("certificate of an unknown issuer") << true << QByteArray() << Misbehaviour::None
+                                                          << CertificateChoice::UnknownIssuer;
+    }
+
+    void whenBothFailTheClassicAnswerIsKept() {
+        QFETCH(bool, avatar);
+        QFETCH(QByteArray, currentAnswer);
+        QFETCH(standin::Misbehaviour, current);
+        QFETCH(standin::CertificateChoice, certificate);
+        standin::testing::TempFolder folder;
+        if (current != standin::Misbehaviour::None)
+            folder.write(avatar ? "q1.qlogo.cn/7.png" : "p.qlogo.cn/7.png", writePng(solidImage(8, 8, 1, 2, 3)));
+        if (certificate != standin::CertificateChoice::Good) {  // a picture the refusal keeps out
+            folder.write("q1.qlogo.cn/7.png", writePng(solidImage(8, 8, 1, 2, 3)));
+            folder.write("p.qlogo.cn/7.png", writePng(solidImage(8, 8, 1, 2, 3)));
+        }
+        server->setFolder(folder.path);
+        const ByteBlock classicPage = textBytes("<html><body>gone</body></html>");
+        server->setReply(standin::Service::Classic, standin::Reply::withBody(classicPage));
+        if (!currentAnswer.isEmpty())
+            server->setReply(standin::Service::Current,
+                             standin::Reply::withBody(textBytes(currentAnswer.toStdString())));
+        server->setMisbehaviour(standin::Service::Current, current);
+        server->presentCertificate(certificate);
+        const KindControls kind = controlsOf(*window, avatar);
+        kind.picture->setPicture(solidBmp(30, 60, 250));
+
+        lookUp(avatar, "7");
+
+        QVERIFY(kind.picture->getPicture() == classicPage);
+        QVERIFY(!kind.picture->showsPicture());
+        const std::vector<std::string> lines = loggedLines();
+        const bool refused = certificate != standin::CertificateChoice::Good;
+        // A refused certificate ends the tunnel before any request goes into it.
+        QCOMPARE(lines.size(), refused ? std::size_t{2} : std::size_t{3});
+        QCOMPARE(lines[1], currentLines(avatar)[0]);
+    }
+
+    // --service (or TAVIMOR_SERVICE): classic never opens a tunnel, current asks
+    // nothing else, both asks the current service after a classic page.
+    void theServiceSwitchChoosesWhomToAsk_data() {
+        QTest::addColumn<PictureService>("service");
+        QTest::addColumn<bool>("avatar");
+        QTest::addColumn<bool>("fromCurrent");
+        QTest::newRow("classic") << PictureService::Classic << true << false;
+        QTest::newRow("classic, group icon") << PictureService::Classic << false << false;
+        QTest::newRow("current") << PictureService::Current << true << true;
+        QTest::newRow("current, group icon") << PictureService::Current << false << true;
+        QTest::newRow("both") << PictureService::Both << true << true;
+    }
+
+    void theServiceSwitchChoosesWhomToAsk() {
+        QFETCH(PictureService, service);
+        QFETCH(bool, avatar);
+        QFETCH(bool, fromCurrent);
+        standin::testing::TempFolder folder;
+        const ByteBlock currentBytes = writePng(solidImage(50, 40, 240, 200, 10));
+        folder.write(avatar ? "q1.qlogo.cn/7.png" : "p.qlogo.cn/7.png", currentBytes);
+        const ByteBlock classicPage = textBytes("<html><body>gone</body></html>");
+        folder.write("7.html", classicPage);
+        server->setFolder(folder.path);
+        usePictureService(service);
+
+        const KindControls kind = lookUp(avatar, "7");
+
+        const std::vector<std::string> expected = service == PictureService::Classic ? classicLines(avatar)
+                                                  : service == PictureService::Current ? currentLines(avatar)
+                                                                                        : bothLines(avatar);
+        QCOMPARE(loggedLines(), expected);
+        QVERIFY(kind.picture->getPicture() == (fromCurrent ? currentBytes : classicPage));
+    }
+
 private:
+    // Types the number into the kind's box and presses its button; the lookup has
+    // ended when this returns.
+    KindControls lookUp(bool avatar, const QString& typed) {
+        const KindControls kind = controlsOf(*window, avatar);
+        QTest::mouseClick(kind.edit, Qt::LeftButton);
+        QTest::keyClicks(kind.edit, typed);
+        QTest::mouseClick(kind.button, Qt::LeftButton);
+        return kind;
+    }
+
+    std::vector<std::string> loggedLines() const {
+        std::vector<std::string> lines;
+        for (const standin::LoggedRequest& request : server->requests())
+            lines.push_back(request.shownLine());
+        return lines;
+    }
+
     std::unique_ptr<standin::StandinServer> server;
     std::unique_ptr<Program> program;
     MainWindow* window = nullptr;
