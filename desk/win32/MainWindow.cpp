@@ -2,6 +2,8 @@
 
 #include "ui/Texts.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 
 namespace {
@@ -267,6 +269,17 @@ LRESULT MainWindow::controlColours(HDC dc) {
     return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
 }
 
+// A left press on the background, a label, a group box or a picture box (which all let
+// the press through to the window) moves the window as a press on its title bar does,
+// until the button is let go. Only the left button: the client area stays client area,
+// so a right click there brings up no system menu.
+void MainWindow::startDrag(POINT pressed) {
+    POINT at = pressed;
+    ClientToScreen(window, &at);
+    ReleaseCapture();
+    SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
+}
+
 void MainWindow::report(WindowEvent event) const {
     if (eventSink) eventSink(event);
 }
@@ -279,11 +292,8 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         return 1;
     }
-    case WM_NCHITTEST: {
-        // The background drags the window as its title bar does.
-        const LRESULT hit = DefWindowProcW(window, message, wParam, lParam);
-        return hit == HTCLIENT ? HTCAPTION : hit;
-    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: startDrag({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) clicked(reinterpret_cast<HWND>(lParam));
         return 0;

@@ -86,6 +86,7 @@ private:
     void moveFocus(bool forward);
     void activated(WPARAM state);
     void clicked(HWND button);
+    void startDrag(POINT pressed); // in client coordinates
     LRESULT controlColours(HDC dc);
     void report(WindowEvent event) const;
     RECT scaled(int left, int top, int width, int height) const;

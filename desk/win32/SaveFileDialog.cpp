@@ -49,9 +49,20 @@ bool copyInto(std::array<char, size>& buffer, const std::string& text) {
     return true;
 }
 
+// The 32-bit structure of 76 bytes is the one without the fields later versions added.
+static_assert(sizeof(void*) != 4 || OPENFILENAME_SIZE_VERSION_400W == saveFileRequestSize);
+
 } // namespace
 
+DWORD dialogStructSize(std::uint32_t requested) {
+    return requested == saveFileRequestSize ? OPENFILENAME_SIZE_VERSION_400W : sizeof(OPENFILENAMEW);
+}
+
 bool getSaveFileName(SaveFileRequest& request, MainWindow* owner) {
+    return getSaveFileName(request, owner ? owner->handle() : nullptr, GetSaveFileNameW);
+}
+
+bool getSaveFileName(SaveFileRequest& request, HWND owner, SaveDialogCall showDialog) {
     std::wstring filter = optionalWide(request.filter);
     filter.append(2, L'\0'); // the list ends with an empty entry whatever the bytes held
     const std::wstring initialDir = optionalWide(request.initialDir);
@@ -63,8 +74,9 @@ bool getSaveFileName(SaveFileRequest& request, MainWindow* owner) {
     std::copy_n(proposed.begin(), std::min(proposed.size(), file.size() - 1), file.begin());
 
     OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner ? owner->handle() : nullptr;
+    dialog.lStructSize = dialogStructSize(request.structSize);
+    dialog.hwndOwner = owner;
+    dialog.hInstance = GetModuleHandleW(nullptr);
     dialog.lpstrFilter = request.filter ? filter.c_str() : nullptr;
     dialog.nFilterIndex = request.filterIndex;
     dialog.lpstrFile = file.data();
@@ -78,7 +90,7 @@ bool getSaveFileName(SaveFileRequest& request, MainWindow* owner) {
     if (request.flags & ofnEnableHook) dialog.lpfnHook = centringHook;
 
     for (;;) {
-        if (!GetSaveFileNameW(&dialog)) return false;
+        if (!showDialog(&dialog)) return false;
         const std::optional<std::string> path = cp936FromWide(file.data());
         if (path && copyInto(request.file, *path)) {
             const std::optional<std::string> bare = cp936FromWide(fileTitle.data());

@@ -4,7 +4,9 @@
 // window's own key handling, and whether Esc closes it. One line per fact.
 #include "desk/win32/MainWindow.h"
 #include "desk/win32/Cp936.h"
+#include "desk/win32/SaveFileDialog.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -54,6 +56,61 @@ void printFontHeight(HWND control) {
     LOGFONTW description{};
     GetObjectW(font ? font : GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
     std::printf("fontheight %ld\n", description.lfHeight);
+}
+
+const char* hitName(LRESULT hit) {
+    switch (hit) {
+    case HTCLIENT: return "client";
+    case HTCAPTION: return "caption";
+    case HTTRANSPARENT: return "transparent";
+    default: return "other";
+    }
+}
+
+// Where a mouse press at a point of a control lands: the window the system picks there
+// (a label, frame or picture box lets the press through to the window beneath it) and
+// what that window answers to the hit test. The window's background, its labels, frames
+// and picture boxes must answer as client area, not as a caption: only a left press
+// (which the window turns into a move) drags, and a right click there is no right click
+// on a caption (which brings up the system menu).
+void printHit(MainWindow& w, const char* name, HWND control, POINT inside) {
+    MapWindowPoints(control, nullptr, &inside, 1);
+    const HWND target = WindowFromPoint(inside);
+    const LRESULT hit = SendMessageW(target, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y));
+    std::printf("hit %s %s %s\n", name, target == w.handle() ? "window" : target == control ? "itself" : "other",
+                hitName(hit));
+}
+
+void printHits(MainWindow& w) {
+    printHit(w, "background", w.handle(), {10, 120});
+    printHit(w, "qqNumberLabel", w.qqNumberLabel.handle(), {5, 5});
+    printHit(w, "clockLabel", w.clockLabel.handle(), {100, 8});
+    printHit(w, "avatarFrame", w.avatarFrame.handle(), {3, 40});
+    printHit(w, "groupIconPicture", w.groupIconPicture.handle(), {30, 25});
+    printHit(w, "qqNumberEdit", w.qqNumberEdit.handle(), {20, 10});
+    printHit(w, "viewAvatarButton", w.viewAvatarButton.handle(), {20, 10});
+    printHit(w, "makerLink", w.makerLink.handle(), {50, 8});
+}
+
+// What the save dialog is asked with, read by a stand-in for GetSaveFileNameW that
+// cancels it: the structure's size (the one that ends before the fields later versions
+// added: 76 bytes on 32-bit Windows), its instance and owner.
+OPENFILENAMEW asked{};
+BOOL WINAPI recordDialog(OPENFILENAMEW* dialog) {
+    asked = *dialog;
+    return FALSE;
+}
+
+void printSaveDialog(MainWindow& w) {
+    SaveFileRequest request;
+    request.structSize = saveFileRequestSize;
+    const bool confirmed = getSaveFileName(request, w.handle(), recordDialog);
+    const std::size_t before = offsetof(OPENFILENAMEW, pvReserved);
+    const bool version400 = asked.lStructSize == before && (sizeof(void*) != 4 || before == 76);
+    std::printf("savedialog confirmed=%d size=%s instance=%s owner=%s\n", confirmed ? 1 : 0,
+                version400 ? "without-reserved-fields" : std::to_string(asked.lStructSize).c_str(),
+                asked.hInstance == GetModuleHandleW(nullptr) ? "program" : "other",
+                asked.hwndOwner == w.handle() ? "window" : "other");
 }
 
 void pump() {
@@ -112,6 +169,8 @@ int main(int argc, char** argv) {
         printFontHeight(w.clockLabel.handle());
         return 0;
     }
+    printHits(w);
+    printSaveDialog(w);
     for (const auto& [name, handle] : {controls[2], controls[5], controls[6], controls[8], controls[10], controls[11]})
         printCaption(name, handle);
     std::printf("focus %s\n", focusName(w, GetFocus()));
