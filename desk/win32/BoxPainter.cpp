@@ -40,19 +40,38 @@ std::vector<std::uint32_t> overBackground(const PremultipliedPixels& pixels, COL
 
 int stretchModeFor(int bitsPerPixel) { return bitsPerPixel > 16 ? HALFTONE : COLORONCOLOR; }
 
+RECT drawnRect(const ReadyPicture& picture, const PlacedRect& placed, const RECT& client, bool natural) {
+    if (picture.image.empty() || placed.width <= 0 || placed.height <= 0) return {};
+    const int left = client.left + placed.x;
+    const int top = client.top + placed.y;
+    if (natural && !picture.corner.empty())
+        return {left, top, left + picture.corner.width, top + picture.corner.height};
+    return {left, top, left + placed.width, top + placed.height};
+}
+
 void drawReadyPicture(HDC dc, const ReadyPicture& picture, const PlacedRect& placed,
                       const RECT& client, COLORREF background, bool natural) {
-    if (picture.image.empty() || placed.width <= 0 || placed.height <= 0) return;
+    const RECT to = drawnRect(picture, placed, client, natural);
+    if (IsRectEmpty(&to)) return;
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
     SetStretchBltMode(dc, stretchModeFor(GetDeviceCaps(dc, BITSPIXEL)));
     SetBrushOrgEx(dc, 0, 0, nullptr); // HALFTONE asks for it after the mode is set
-    const PlacedRect at{client.left + placed.x, client.top + placed.y, placed.width, placed.height};
-    if (natural && !picture.corner.empty()) {
-        stretchPixels(dc, picture.corner,
-                      {at.x, at.y, picture.corner.width, picture.corner.height}, background);
-    } else {
-        stretchPixels(dc, picture.image, at, background);
-    }
+    const PremultipliedPixels& pixels =
+        natural && !picture.corner.empty() ? picture.corner : picture.image;
+    stretchPixels(dc, pixels, {to.left, to.top, to.right - to.left, to.bottom - to.top}, background);
     RestoreDC(dc, saved);
+}
+
+void paintBox(HDC dc, const RECT& client, const ReadyPicture* picture, const PlacedRect& placed,
+              COLORREF background, bool natural) {
+    const RECT covered = picture ? drawnRect(*picture, placed, client, natural) : RECT{};
+    const int saved = SaveDC(dc);
+    if (!IsRectEmpty(&covered))
+        ExcludeClipRect(dc, covered.left, covered.top, covered.right, covered.bottom);
+    const HBRUSH brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+    SetDCBrushColor(dc, background);
+    FillRect(dc, &client, brush);
+    RestoreDC(dc, saved);
+    if (picture) drawReadyPicture(dc, *picture, placed, client, background, natural);
 }

@@ -2,7 +2,9 @@
 // Drawing a ready picture into a picture box: the picture is laid over the box's
 // background colour (icons keep their transparency that way) and copied into place with
 // StretchDIBits, in the HALFTONE stretch mode on a screen of more than 16 bits per pixel
-// and COLORONCOLOR otherwise.
+// and COLORONCOLOR otherwise. The background is filled only around the picture, so each
+// pixel of the box is written once and a frame replaces the one before it whole, straight
+// on the window's device context (no memory bitmap made for each frame).
 #include "picture/animation/ReadyPicture.h"
 #include "picture/decode/Placement.h"
 
@@ -18,8 +20,17 @@ std::vector<std::uint32_t> overBackground(const PremultipliedPixels& pixels, COL
 // The stretch mode for a device of the given bits per pixel.
 int stretchModeFor(int bitsPerPixel);
 
-// Draws the picture at `placed` (device pixels) on dc, clipped to `client`. `natural`
-// says whether the placed size is the picture's own: a reduced picture then shows its
-// corner kept at natural size.
+// Where the picture lands when drawn at `placed` (device pixels, from the client area's
+// corner): its whole drawn rectangle, uncut. `natural` says whether the placed size is
+// the picture's own: a reduced picture then shows its corner kept at natural size. An
+// empty rectangle when nothing is drawn.
+RECT drawnRect(const ReadyPicture& picture, const PlacedRect& placed, const RECT& client, bool natural);
+
+// Draws the picture at `placed` on dc, clipped to `client`.
 void drawReadyPicture(HDC dc, const ReadyPicture& picture, const PlacedRect& placed,
                       const RECT& client, COLORREF background, bool natural);
+
+// The whole box: the background around the picture (all of `client` without one), then
+// the picture.
+void paintBox(HDC dc, const RECT& client, const ReadyPicture* picture, const PlacedRect& placed,
+              COLORREF background, bool natural);

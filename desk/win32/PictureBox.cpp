@@ -2,12 +2,11 @@
 
 #include "desk/win32/BoxPainter.h"
 #include "desk/win32/GdiHandles.h"
+#include "desk/win32/SleepingClock.h"
+#include "picture/animation/LoadGif.h"
 #include "picture/decode/Placement.h"
 
 namespace {
-
-// Posted by an animation's worker: a new frame is ready.
-constexpr UINT frameReadyMessage = WM_APP + 1;
 
 COLORREF asColorRef(std::uint32_t bbggrr) { return static_cast<COLORREF>(bbggrr & 0xFFFFFF); }
 
@@ -16,14 +15,43 @@ PlacedRect scaled(const PlacedRect& logical, int dpi) {
     return {px(logical.x), px(logical.y), px(logical.width), px(logical.height)};
 }
 
+// The box's decoders, an animation keeping time by sleeping.
+BoxDecoders win32BoxDecoders() {
+    BoxDecoders decoders = defaultBoxDecoders();
+    decoders.loadGif = [](ByteView bytes, bool animate) {
+        return loadGifWithClock(bytes, animate, [] { return std::make_unique<SleepingClock>(); });
+    };
+    return decoders;
+}
+
+// Under Wine what a thread draws on a window reaches the screen when some thread of the
+// program waits for messages; the window's own thread may be held by a download for
+// seconds. A wait that returns at once lets the worker's frame out. (On Windows the
+// drawing is on the screen already and the wait does nothing.)
+void letDrawingOut() { MsgWaitForMultipleObjectsEx(0, nullptr, 0, 0, 0); }
+
 } // namespace
 
-PictureBox::PictureBox() : decoders(defaultBoxDecoders()) {}
+PictureBox::PictureBox() : decoders(win32BoxDecoders()) {}
 
 PictureBox::~PictureBox() { discardShown(); }
 
 bool PictureBox::create(HWND parent, const RECT& place) {
-    return DrawnControl::create(parent, place, WS_CHILD | WS_BORDER);
+    if (!DrawnControl::create(parent, place, WS_CHILD | WS_BORDER)) return false;
+    clientResized();
+    return true;
+}
+
+void PictureBox::setDotsPerInch(int dpi) {
+    const std::lock_guard guard(busy);
+    dotsPerInch = dpi;
+}
+
+void PictureBox::clientResized() {
+    RECT now{};
+    GetClientRect(window, &now);
+    const std::lock_guard guard(busy);
+    client = now;
 }
 
 // Stop first, then replace: a running animation may still be reading storedBytes.
@@ -54,55 +82,49 @@ LRESULT PictureBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: paint(); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_NCHITTEST: return HTTRANSPARENT;
-    case frameReadyMessage:
-        // A frame posted before the animation was stopped finds none: nothing to draw.
-        if (animation) InvalidateRect(window, nullptr, FALSE);
-        return 0;
+    case WM_SIZE: clientResized(); return 0;
     case WM_DESTROY: discardShown(); return 0; // the worker ends before the box goes
     default: return DrawnControl::handleMessage(message, wParam, lParam);
     }
 }
 
-// Drawn off the screen first, so that an animation's frames replace each other whole.
 void PictureBox::paint() {
     PaintScope scope(window);
-    RECT client{};
-    GetClientRect(window, &client);
-    const HDC dc = scope.deviceContext();
-    MemoryDc memory(CreateCompatibleDC(dc));
-    GdiObject<HBITMAP> canvas(CreateCompatibleBitmap(dc, client.right, client.bottom));
-    if (!memory || !canvas) {
-        paintInto(dc, client);
-        return;
-    }
-    SelectScope selected(memory.get(), canvas.get());
-    paintInto(memory.get(), client);
-    BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
-}
-
-void PictureBox::paintInto(HDC dc, const RECT& client) {
-    GdiObject<HBRUSH> background(CreateSolidBrush(asColorRef(settings.backgroundColour)));
-    FillRect(dc, &client, background.get());
     if (animation && !animationStarted) {
-        // The first paint only starts the worker; its frames repaint the box.
+        // The first paint only starts the worker, which draws every frame from then on.
         animationStarted = true;
-        HWND box = window;
-        animation->start([box] { PostMessageW(box, frameReadyMessage, 0, 0); });
+        draw(scope.deviceContext(), nullptr);
+        animation->start([this] { drawFrame(); });
         return;
     }
-    if (animation) shown = animation->currentFrame();
-    drawShown(dc, client);
+    const std::shared_ptr<const ReadyPicture> frame = animation ? animation->currentFrame() : shown;
+    draw(scope.deviceContext(), frame.get());
 }
 
-void PictureBox::drawShown(HDC dc, const RECT& client) {
-    if (!shown) return;
+// On the worker's thread, after each frame it has handed over. The box outlives the
+// worker: it stops the animation before the picture is replaced and before it goes.
+void PictureBox::drawFrame() {
+    const std::shared_ptr<const ReadyPicture> frame = animation->currentFrame();
+    const HDC dc = GetDC(window);
+    if (!dc) return;
+    draw(dc, frame.get());
+    ReleaseDC(window, dc);
+    letDrawingOut();
+}
+
+void PictureBox::draw(HDC dc, const ReadyPicture* picture) {
+    const std::lock_guard guard(busy);
+    const COLORREF background = asColorRef(settings.backgroundColour);
+    if (!picture) {
+        paintBox(dc, client, nullptr, {}, background, false);
+        return;
+    }
     const int logicalWidth = MulDiv(client.right, USER_DEFAULT_SCREEN_DPI, dotsPerInch);
     const int logicalHeight = MulDiv(client.bottom, USER_DEFAULT_SCREEN_DPI, dotsPerInch);
-    const PlacedRect logical = placePicture(settings.displayMode, shown->naturalWidth,
-                                            shown->naturalHeight, logicalWidth, logicalHeight);
-    const bool natural = logical.width == shown->naturalWidth &&
-                         logical.height == shown->naturalHeight &&
+    const PlacedRect logical = placePicture(settings.displayMode, picture->naturalWidth,
+                                            picture->naturalHeight, logicalWidth, logicalHeight);
+    const bool natural = logical.width == picture->naturalWidth &&
+                         logical.height == picture->naturalHeight &&
                          dotsPerInch == USER_DEFAULT_SCREEN_DPI;
-    drawReadyPicture(dc, *shown, scaled(logical, dotsPerInch), client,
-                     asColorRef(settings.backgroundColour), natural);
+    paintBox(dc, client, picture, scaled(logical, dotsPerInch), background, natural);
 }

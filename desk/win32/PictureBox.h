@@ -1,8 +1,12 @@
 #pragma once
 // PictureBox: the control that holds a picture's bytes exactly as given and shows the
 // picture, placed by its display mode, over its background inside a one-pixel frame.
-// Presses go to the window beneath (a press on the box drags the window). An animated
-// GIF's worker hands its frames over and posts the box a message to draw the latest.
+// Presses go to the window beneath (a press on the box drags the window).
+//
+// An animated GIF's worker draws each frame into the box itself, through a device
+// context of the box's own (GetDC), so an animation goes on while the window's thread
+// is held (a download blocks it). The worker's drawing and the box's paint never
+// overlap: each holds the box's busy lock while it draws.
 #include "bytes/ByteBlock.h"
 #include "desk/win32/DrawnControl.h"
 #include "picture/BoxDecoders.h"
@@ -12,6 +16,7 @@
 #include "picture/decode/PictureFormat.h"
 
 #include <memory>
+#include <mutex>
 
 class PictureBox : public DrawnControl {
 public:
@@ -32,7 +37,7 @@ public:
 
     // Device pixels per 96 of a logical pixel: placement is worked out at the box's
     // logical size and drawn at the device's.
-    void setDotsPerInch(int dpi) { dotsPerInch = dpi; }
+    void setDotsPerInch(int dpi);
 
     // Replaces the decoders used from the next setPicture on.
     void setDecoders(BoxDecoders replacement) { decoders = std::move(replacement); }
@@ -44,15 +49,20 @@ private:
     void discardShown();
     void decode();
     void paint();
-    void paintInto(HDC dc, const RECT& client);
-    void drawShown(HDC dc, const RECT& client);
+    void drawFrame();
+    void draw(HDC dc, const ReadyPicture* picture);
+    void clientResized();
 
     BoxSettings settings;
     BoxDecoders decoders;
     ByteBlock storedBytes;
     PictureFormat format = PictureFormat::Unrecognised;
-    std::shared_ptr<const ReadyPicture> shown; // the still picture or the latest frame
+    std::shared_ptr<const ReadyPicture> shown; // the still picture
     std::unique_ptr<BoxAnimation> animation;
     bool animationStarted = false;
+    // The busy lock: held while the box is drawn, by its paint or by the worker. It also
+    // guards what the worker reads of the box: its client size and its resolution.
+    std::mutex busy;
+    RECT client{};
     int dotsPerInch = USER_DEFAULT_SCREEN_DPI;
 };

@@ -13,6 +13,7 @@ add_library(tavimor_window STATIC
   ${deskWin32Dir}/PictureBox.cpp ${deskWin32Dir}/PictureBox.h
   ${deskWin32Dir}/PlatformControl.cpp ${deskWin32Dir}/PlatformControl.h
   ${deskWin32Dir}/SaveFileDialog.cpp ${deskWin32Dir}/SaveFileDialog.h
+  ${deskWin32Dir}/SleepingClock.cpp ${deskWin32Dir}/SleepingClock.h
   ${deskWin32Dir}/TextLabel.cpp ${deskWin32Dir}/TextLabel.h)
 target_compile_definitions(tavimor_window PUBLIC
   TAVIMOR_DESK_WIN32 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)

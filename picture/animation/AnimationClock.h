@@ -12,10 +12,12 @@ public:
 
     virtual TimePoint now() = 0;
 
-    // Returns at `until`, or sooner once interrupt() has been called (from then on
-    // every wait returns at once).
+    // Returns at `until`, or sooner once interrupt() has been called: from then on every
+    // wait returns at once. A clock may let a wait already in progress run to its end
+    // (the player waits in steps short enough for that).
     virtual void waitUntil(TimePoint until) = 0;
 
-    // Cuts short the wait in progress and every later one. Any thread may call it.
+    // Cuts short every later wait, and the one in progress where the clock can. Any
+    // thread may call it.
     virtual void interrupt() = 0;
 };

@@ -5,6 +5,10 @@
 #include "picture/decode/GifStill.h"
 
 GifLoadResult loadGif(ByteView bytes, bool animate) {
+    return loadGifWithClock(bytes, animate, [] { return std::make_unique<SteadyClock>(); });
+}
+
+GifLoadResult loadGifWithClock(ByteView bytes, bool animate, const AnimationClockMaker& makeClock) {
     std::optional<GifOpening> opening = openGif(bytes, animate);
     GifLoadResult result;
     if (!opening)
@@ -12,6 +16,6 @@ GifLoadResult loadGif(ByteView bytes, bool animate) {
     if (!opening->animated)
         result.still = std::move(opening->still);
     else
-        result.animation = GifPlayer::open(bytes, std::make_unique<SteadyClock>());
+        result.animation = GifPlayer::open(bytes, makeClock());
     return result;
 }

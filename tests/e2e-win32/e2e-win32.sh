@@ -364,27 +364,33 @@ checkDrag() {
 checkAnimating() {
     lookupShows group 10010 10010.gif 10010
     restartStandin stalled-body
-    local before shots=0 clockHeld i
+    local before left top w h i from shots=0
     local -A frames=()
     before=$(requestCount)
     xsLookup avatar 10001
     xsWaitFor 10 requestsReach $((before + 1)) || fail "the stalled lookup's request did not reach the stand-in"
-    timeout 10 import -window root "$xsWork/last.png" 2>/dev/null || fail "no screenshot"
-    # shellcheck disable=SC2086
-    xsCrop "$xsWork/last.png" "$xsWork/clock-held.png" $xsClockRect
+    # Shots of the strip from the group box (client 128, 91) down to the clock line
+    # (4, 194 .. 225, 210), as fast as they come for 5 s; looked at afterwards.
+    read -r left top w h <<<"$(xsClientGeometry)"
+    mkdir -p "$xsWork/held"
+    from=$SECONDS
     for i in $(seq 20); do
-        sleep 0.25
-        timeout 10 import -window root "$xsWork/last.png" 2>/dev/null || fail "no screenshot"
-        # shellcheck disable=SC2086
-        xsCrop "$xsWork/last.png" "$xsWork/clock-now.png" $xsClockRect
-        # Only the shots taken while the window is still held count.
-        cmp -s <(convert-im6.q16 "$xsWork/clock-held.png" rgb:-) <(convert-im6.q16 "$xsWork/clock-now.png" rgb:-) || break
-        # shellcheck disable=SC2046
-        xsCrop "$xsWork/last.png" "$xsWork/gif-now.png" $(xsPictureRect group)
-        frames[$(convert-im6.q16 "$xsWork/gif-now.png" rgb:- | md5sum | cut -d' ' -f1)]=1
-        shots=$((shots + 1))
+        timeout 10 import -window root -crop "222x120+$((left + 4))+$((top + 91))" +repage "$xsWork/held/$i.png" 2>/dev/null ||
+            fail "no screenshot"
+        shots=$i
+        [ "$SECONDS" -lt "$((from + 5))" ] || break
     done
-    [ "$shots" -ge 8 ] || fail "the window was held for $shots shots only: the lookup did not stall"
+    local clockHeld clock box
+    clockHeld=$(convert-im6.q16 "$xsWork/held/1.png" -crop 221x16+0+103 +repage rgb:- | md5sum)
+    for i in $(seq "$shots"); do
+        clock=$(convert-im6.q16 "$xsWork/held/$i.png" -crop 221x16+0+103 +repage rgb:- | md5sum)
+        # Only the shots taken while the window is still held (its clock line unchanged) count.
+        [ "$clock" = "$clockHeld" ] || { shots=$((i - 1)); break; }
+        box=$(convert-im6.q16 "$xsWork/held/$i.png" -crop 70x54+124+0 +repage rgb:- | md5sum)
+        frames[$box]=1
+    done
+    cp "$xsWork/held/$shots.png" "$xsWork/last.png" 2>/dev/null || true
+    [ "$shots" -ge 3 ] || fail "the window was held for $shots shots only: the lookup did not stall"
     [ "${#frames[@]}" -ge 2 ] ||
         fail "the GIF box showed one frame in $shots shots while the avatar lookup was held"
     echo "ok: the GIF box showed ${#frames[@]} different frames in $shots shots while the lookup was held"
