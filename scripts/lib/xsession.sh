@@ -2,7 +2,7 @@
 # command's display-less demo (scripts/run.sh) and the end-to-end tests (tests/e2e/).
 # Source it after `set -euo pipefail`, set xsWork to an empty folder, then:
 #   xsStartDisplay             Xvfb (1024 x 768) with openbox; DISPLAY is exported
-#   xsStartStandin FOLDER      the stand-in picture service; sets xsPort
+#   xsStartStandin STANDIN FOLDER [OPTION...]  the stand-in picture service; sets xsPort
 #   xsStartProgram PROGRAM [ARG...]  the program (or `wine tavimor.exe`) through the
 #                              stand-in; sets xsProgramPid, xsWindow
 #   xsStopAll                  ends everything started here (also called by the EXIT trap)
@@ -110,7 +110,7 @@ EOF
 
 xsStartStandin() {
     local standin=$1 folder=$2
-    "$standin" --port 0 --folder "$folder" >"$xsWork/standin.out" 2>"$xsWork/standin.log" &
+    "$standin" --port 0 --folder "$folder" "${@:3}" >"$xsWork/standin.out" 2>"$xsWork/standin.log" &
     xsStandinPid=$!
     xsPort=""
     for _ in $(seq 100); do
