@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The run command's demo where there is no display: the real program on an X server of
 # its own (Xvfb with openbox), pointed at the stand-in picture service, used as a person
-# would with xdotool: an avatar lookup, a group icon lookup (an animated GIF) and a save
-# of the avatar. Writes into OUT:
+# would with xdotool: an avatar lookup, a group icon lookup (an animated GIF), an avatar
+# lookup answered by today's HTTPS service (20001, when SAMPLES-DIR has
+# q1.qlogo.cn/20001.*, as the run command makes it) and a save of the first avatar. The
+# stand-in plays both services with the build's test authority (BUILD-DIR/standin/
+# test-ca), which the program trusts through scripts/lib/with-test-ca.sh only.
+# Writes into OUT:
 #   window.png        the window with its frame
 #   group-icon.gif    a short animated capture of the group icon box (three times its size)
 #   saved-avatar.jpg  the saved avatar (byte for byte what the stand-in served)
@@ -27,6 +31,8 @@ xsWork=$(mktemp -d)
 source scripts/lib/xsession.sh
 # shellcheck source=scripts/lib/wineprivate.sh
 source scripts/lib/wineprivate.sh
+# shellcheck source=scripts/lib/expected-box.sh
+source scripts/lib/expected-box.sh
 stopWine() { [ -z "$win32" ] || wpStop; }
 trap 'stopWine; xsStopAll; rm -rf "$xsWork"' EXIT
 
@@ -35,8 +41,10 @@ step() { echo "-- $*"; }
 problem() { echo "   did not work: $*" >&2; problems+=("$*"); }
 
 xsStartDisplay
-xsStartStandin "$build/standin/tavimor-standin" "$samples"
+xsStartStandin "$build/standin/tavimor-standin" "$samples" --tls "$build/standin/test-ca"
 echo "stand-in picture service on 127.0.0.1:$xsPort serving $samples"
+export https_proxy="http://127.0.0.1:$xsPort"
+withTestCa=(scripts/lib/with-test-ca.sh "$build/standin/test-ca/bundle.pem")
 program=("$build/app/tavimor")
 savedAs=$out/saved-avatar.jpg
 if [ -n "$win32" ]; then
@@ -46,7 +54,7 @@ if [ -n "$win32" ]; then
     # The save dialog takes a Windows path: the same file through Wine's Z: drive.
     savedAs=$(winepath -w "$savedAs" 2>/dev/null)
 fi
-xsStartProgram "${program[@]}" || { xsShowLogs; exit 1; }
+xsStartProgram "${withTestCa[@]}" "${program[@]}" || { xsShowLogs; exit 1; }
 
 step "avatar lookup of $avatarNumber (JPEG)"
 xsLookup avatar "$avatarNumber"
@@ -81,6 +89,22 @@ done
 # Each frame lasts as long as taking it took, so the capture plays at the real pace.
 delay=$((($(date +%s%N) - started) / ${#frames[@]} / 10000000))
 convert-im6.q16 -delay "$delay" -loop 0 "${frames[@]}" -scale 300% "$out/group-icon.gif"
+
+currentAvatar=$(ls "$samples"/q1.qlogo.cn/20001.* 2>/dev/null | head -n 1 || true)
+if [ -n "$currentAvatar" ]; then
+    step "avatar lookup of 20001 (the classic service has no picture; today's HTTPS service has)"
+    currentShown() {
+        expectedBox "$currentAvatar" 0 "$xsWork/expected.png"
+        xsShot "$xsWork/now.png" || return 1
+        # shellcheck disable=SC2046
+        xsCrop "$xsWork/now.png" "$xsWork/box.png" $(xsPictureRect avatar)
+        awk -v d="$(difference "$xsWork/box.png" "$xsWork/expected.png")" 'BEGIN { exit !(d != "" && d < 0.06) }'
+    }
+    xsLookup avatar 20001
+    xsWaitFor 15 currentShown || problem "the current service's avatar did not appear"
+    grep -qxF "CONNECT q1.qlogo.cn:443 HTTP/1.1" "$xsWork/standin.log" ||
+        problem "the current service was not asked (no tunnel in the stand-in's log)"
+fi
 
 step "closing with Esc"
 timeout 5 xdotool windowactivate --sync "$xsWindow" >/dev/null 2>&1 || true

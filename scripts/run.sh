@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The run command: installs what is missing, builds, starts the stand-in picture
 # service on loopback with sample pictures of every format, and opens the window
-# pointed at it through http_proxy. The stand-in stops when the window closes.
+# pointed at it through http_proxy and https_proxy: the stand-in plays both the
+# classic service and today's HTTPS one, with a test certificate authority the
+# program trusts through scripts/lib/with-test-ca.sh only (the machine's store is
+# never changed). The stand-in stops when the window closes.
 # Where there is no usable display (or TAVIMOR_DEMO=headless), the same runs on an X
 # server of its own: a lookup of each kind and a save are made as a person would, and a
 # screenshot of the window and an animated capture of the GIF box are written to
@@ -17,18 +20,27 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 desk=${TAVIMOR_DESK:-qt}
 case "$desk" in
-  qt) scripts/build.sh release tavimor tavimor-standin make-samples >/dev/null ;;
+  qt) scripts/build.sh release tavimor tavimor-standin make-samples test-ca >/dev/null ;;
   win32)
     # shellcheck source=scripts/lib/winebuild.sh
     source scripts/lib/winebuild.sh
     wbPick
-    scripts/build.sh release tavimor-standin make-samples >/dev/null
+    scripts/build.sh release tavimor-standin make-samples test-ca >/dev/null
     scripts/build.sh "$winFlavour" tavimor >/dev/null ;;
   *) echo "TAVIMOR_DESK is qt or win32, not '$desk'" >&2; exit 2 ;;
 esac
 
 samples=build/samples
 build/standin/make-samples "$samples"
+# 20001 (avatar) and 20002 (group icon): the classic service answers with a page, today's
+# HTTPS service with a picture, so the program shows the current service's.
+mkdir -p "$samples/q1.qlogo.cn" "$samples/p.qlogo.cn"
+cp "$samples/10011.png" "$samples/q1.qlogo.cn/20001.png"
+cp "$samples/10010.gif" "$samples/p.qlogo.cn/20002.gif"
+for number in 20001 20002; do
+  echo "<html><body>no face for $number</body></html>" >"$samples/$number.html"
+done
+testCa=build/standin/test-ca
 
 displayUsable() {
   [ "${TAVIMOR_DEMO:-}" != headless ] || return 1
@@ -43,7 +55,7 @@ if ! displayUsable; then
 fi
 
 log=$(mktemp)
-build/standin/tavimor-standin --port 0 --folder "$samples" >"$log" 2>&1 &
+build/standin/tavimor-standin --port 0 --folder "$samples" --tls "$testCa" >"$log" 2>&1 &
 standin=$!
 wineFolder=""
 stopAll() {
@@ -62,6 +74,7 @@ done
 
 echo "stand-in picture service on 127.0.0.1:$port serving $samples"
 echo "numbers with their own picture: $(ls "$samples" | sed -n 's/\..*//p' | grep -E '^-?[0-9]+$' | sort -n | tr '\n' ' ')"
+echo "numbers only today's HTTPS service has a picture for: 20001 (avatar), 20002 (group icon)"
 program=(build/app/tavimor)
 if [ "$desk" = win32 ]; then
   # shellcheck source=scripts/lib/wineprivate.sh
@@ -71,4 +84,5 @@ if [ "$desk" = win32 ]; then
   wpStart
   program=(wine "$winBuild/app/tavimor.exe")
 fi
-http_proxy="http://127.0.0.1:$port" no_proxy="" "${program[@]}"
+http_proxy="http://127.0.0.1:$port" https_proxy="http://127.0.0.1:$port" no_proxy="" \
+  scripts/lib/with-test-ca.sh "$testCa/bundle.pem" "${program[@]}"
