@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds, and runs every test inside a
-# loopback-only network namespace; then the Windows build's tests under Wine, the
-# unit tests again under ASan and UBSan, and each fuzz target for a short time.
+# loopback-only network namespace; then the logic's tests built for 32-bit x86, the
+# Windows build's tests under Wine, the unit tests again under ASan and UBSan, and each
+# fuzz target for a short time.
 #   sudo scripts/test.sh
 # FUZZ_SECONDS (default 20) sets how long each fuzz target runs.
 set -euo pipefail
@@ -12,6 +13,17 @@ scripts/install-deps.sh
 echo "== release build and tests"
 scripts/build.sh release
 scripts/in-loopback-netns.sh ctest --test-dir build --output-on-failure --timeout 300
+
+echo "== 32-bit logic (i386)"
+# The logic and its Qt-free tests built for 32-bit x86 Linux, where size_t and pointers
+# are 32 bits: natively where the kernel runs 32-bit programs, else under qemu-i386
+# (the configure step of build-i386/ probes which). Each test starts its own emulator,
+# so they run two at a time.
+scripts/build.sh i386
+i386Start=$SECONDS
+scripts/in-loopback-netns.sh ctest --test-dir build-i386 --output-on-failure --timeout 600 -j 2
+echo "32-bit logic: $(ctest --test-dir build-i386 -N | sed -n 's/^Total Tests: //p') tests passed" \
+     "in $((SECONDS - i386Start)) s"
 
 echo "== Windows build and tests under Wine"
 # The Windows program and its tests, cross-built; the stand-in is the release build's.

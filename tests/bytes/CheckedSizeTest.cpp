@@ -60,7 +60,7 @@ TEST(CheckedSize, ProductsThatWrapA32BitSizeAreRefused) {
         {twoTo32 + 1, 1, 1},         // a factor a 32-bit size_t would cut to 1
         {1, twoTo32, 3},             // cut to 0
         {0x7FFFFFFF, 0x7FFFFFFF, 4}, // the largest int32 sides
-        {0x100000, 0x1000, 0x1001},  // 2^44 + 2^32... wraps to 2^32 x 0 + small
+        {0x100000, 0x1000, 0x1001},  // 2^32 x 4097: wraps to 0
     };
     for (const auto& c : cases) {
         EXPECT_LE(wrapped32(c.a, c.b, c.c), maxDecodedBytes) << "not a wrapping case";
