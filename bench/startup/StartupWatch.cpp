@@ -5,6 +5,7 @@
 // then asks the window to close (WM_DELETE_WINDOW, as a window manager's close box does)
 // and waits for the process. The display's root must be one flat colour (Xvfb -br).
 //   bench_startup_watch <program> [arguments...]
+// BENCH_GIVE_UP_SECONDS (15 by default) bounds each wait; a profiler's slow runs need more.
 // Prints one line: microseconds to mapped, microseconds to painted, peak resident set
 // in KiB (the ru_maxrss of wait4, the figure /usr/bin/time -f %M prints), exit status.
 #include <X11/Xlib.h>
@@ -16,13 +17,19 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto giveUpAfter = std::chrono::seconds(15);
+
+std::chrono::seconds giveUpAfter() {
+  const char* text = std::getenv("BENCH_GIVE_UP_SECONDS");
+  const long seconds = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+  return std::chrono::seconds(seconds > 0 && seconds <= 3600 ? seconds : 15);
+}
 
 long long microsecondsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
@@ -131,7 +138,7 @@ int main(int argc, char** argv) {
   }
   if (child < 0) return 2;
 
-  const auto deadline = start + giveUpAfter;
+  const auto deadline = start + giveUpAfter();
   long long mappedUs = -1;
   long long paintedUs = -1;
   if (const auto window = waitForMappedTopLevel(display, root, deadline)) {
@@ -141,7 +148,7 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   rusage usage{};
-  const bool ended = reap(child, Clock::now() + giveUpAfter, status, usage);
+  const bool ended = reap(child, Clock::now() + giveUpAfter(), status, usage);
   const int exitCode = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::printf("%lld %lld %ld %d\n", mappedUs, paintedUs, usage.ru_maxrss, exitCode);
   XCloseDisplay(display);

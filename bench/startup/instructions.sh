@@ -34,7 +34,7 @@ mkdir -p "$work/bin" "$work/runtime"
 chmod 700 "$work/runtime"
 printf '#!/bin/sh\nexit 0\n' >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
-export PATH="$work/bin:$PATH" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+export PATH="$work/bin:$PATH" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb BENCH_GIVE_UP_SECONDS=300
 unset BROWSER
 
 phases='PROGRAM TOTALS|:main \[|start_thread \[|_dl_relocate_object \[|QApplication::QApplication\(int|'
@@ -47,6 +47,7 @@ for program in "$tavimor" "$minimal"; do
   read -r mapped painted _ <"$work/watch.txt" || true
   echo "== $(basename "$program") (under callgrind: mapped ${mapped:-?} us, painted ${painted:-?} us)"
   [ -s "$out" ] || { echo "no profile" >&2; cat "$work/valgrind.txt" >&2; exit 1; }
+  [ -z "${KEEP_PROFILES:-}" ] || cp "$out" "$KEEP_PROFILES/"
   callgrind_annotate --inclusive=yes "$out" 2>/dev/null | grep -E "^ *[0-9,]+ \([ 0-9.]+%\)  ([^ ]+:[^ ]|PROGRAM)" | grep -E "$phases" |
     sed -E 's/ \[[^]]*\]$//' | cut -c1-110
 done
