@@ -13,7 +13,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -212,11 +214,15 @@ TEST_F(DownloadOverHttps, ABodyPastTheLimitGivesNothing) {
 // request the layer's own time-outs would let wait for ten minutes.
 class HandOverWait : public DownloadOverHttps {
 protected:
-    // The download on a thread of its own; empty when it did not end within the limit.
-    std::optional<ByteBlock> downloadWithin(const std::string& address, AnswerWait wait) {
+    // The download on a thread of its own; nothing when it did not end within the
+    // limit. Then release() ends the wait that was not applied, so the thread ends.
+    std::optional<ByteBlock> downloadWithin(const std::string& address, AnswerWait wait,
+                                            const std::function<void()>& release = {}) {
         auto running = std::async(std::launch::async, [&] { return download(address, wait); });
         if (running.wait_for(generousLimit) != std::future_status::ready) {
-            server.stop();  // ends a wait that was not applied, so the thread ends
+            if (release)
+                release();
+            server.stop();
             running.wait();
             return std::nullopt;
         }
@@ -237,10 +243,11 @@ TEST_F(HandOverWait, ASilentClassicHostEndsAfterTheReceiveWait) {
 TEST_F(HandOverWait, AConnectionThatIsNeverTakenEndsAfterTheConnectWait) {
     clearProxyVariables();  // straight to the listener
     curl.setTimeouts(neverByItself);
-    FullBacklogListener full;
-    ASSERT_TRUE(full.ready());
+    auto full = std::make_unique<FullBacklogListener>();
+    ASSERT_TRUE(full->ready());
     const AnswerWait connectOnly{handOverWait.connectMs, 0};
-    const auto result = downloadWithin(full.origin() + "/cgi/svr/face/getface?uin=7", connectOnly);
+    const auto result = downloadWithin(full->origin() + "/cgi/svr/face/getface?uin=7", connectOnly,
+                                       [&full] { full.reset(); });  // the next try is refused
     ASSERT_TRUE(result.has_value()) << "the connect wait was not applied";
     EXPECT_TRUE(result->empty());
 }
