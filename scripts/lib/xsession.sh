@@ -123,7 +123,10 @@ xsStartStandin() {
 }
 
 xsStartProgram() {
-    http_proxy="http://127.0.0.1:$xsPort" no_proxy="" "$@" >"$xsWork/program.log" 2>&1 &
+    # https_proxy too (unless set already): a lookup handed over to the HTTPS service
+    # reaches the stand-in, never a real host.
+    http_proxy="http://127.0.0.1:$xsPort" https_proxy="${https_proxy:-http://127.0.0.1:$xsPort}" no_proxy="" \
+        "$@" >"$xsWork/program.log" 2>&1 &
     xsProgramPid=$!
     xsWindow=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tavimor$' 2>/dev/null | head -n 1) || true
     [ -n "$xsWindow" ] || { echo "no window titled Tavimor appeared within 60 s" >&2; return 1; }
