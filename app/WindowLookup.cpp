@@ -3,6 +3,7 @@
 #include "app/Desk.h"
 #include "lookup/DownloadBytes.h"
 #include "picture/decode/Recognition.h"
+#include "platform/BlockingCall.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -24,7 +25,9 @@ LookupSeams windowLookupSeams(MainWindow& window) {
         },
         .showMessage = showMessageBox,
         .download = [](const std::string& address, AnswerWait wait) {
-            return downloadBytes(address.c_str(), wait);
+            ByteBlock body;
+            runBlockingCall([&] { body = downloadBytes(address.c_str(), wait); });
+            return body;
         },
         .storePicture = [&window](PictureKind kind, const ByteBlock& block) {
             pictureBox(window, kind).setPicture(block);

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev libcurl4-openssl-dev libjpeg-dev libpng-dev libdeflate-dev libfontconfig-dev
+  qt6-base-dev qt6-base-private-dev libcurl4-openssl-dev libjpeg-dev libpng-dev libdeflate-dev libfontconfig-dev
   libgtest-dev libbenchmark-dev
   fonts-wqy-microhei
   xvfb xauth xdotool x11-utils imagemagick openbox python3-tk

@@ -1,10 +1,13 @@
 #include "desk/qt/Program.h"
 
+#include "desk/qt/BlockingCall.h"
 #include "platform/EventTable.h"
 #include "desk/qt/XdgShell.h"
 #include "desk/qt/LoadFailureBox.h"
 
 #include <QApplication>
+
+#include <utility>
 
 ProgramSeams programSeams() {
     return ProgramSeams{
@@ -70,19 +73,38 @@ int Program::runMessageLoop() {
 void Program::wireEvents() {
     MainWindow& w = *mainWindow;
     const auto onClick = [this](QPushButton& button, std::function<void()> EventTable::*handler) {
-        connect(&button, &QPushButton::clicked, this, [this, handler] { deliver(table.*handler); });
+        connect(&button, &QPushButton::clicked, this, [this, handler] {
+            deliver(table.*handler);
+            deliverHeldTick();
+        });
     };
     onClick(w.viewAvatarButton, &EventTable::onViewAvatarClicked);
     onClick(w.viewGroupIconButton, &EventTable::onViewGroupIconClicked);
     onClick(w.saveAvatarButton, &EventTable::onSaveAvatarClicked);
     onClick(w.saveGroupIconButton, &EventTable::onSaveGroupIconClicked);
-    connect(w.clockTimer.tickSource(), &QTimer::timeout, this, [this] { deliver(table.onClockTick); });
+    connect(w.clockTimer.tickSource(), &QTimer::timeout, this, [this] { deliverTick(); });
     connect(&w, &MainWindow::closeAccepted, this, [this] { beginClose(); });
 }
 
+// No handler runs while a blocking call (a download) runs under another: the window
+// paints meanwhile, but takes no input, and ticks wait (below).
 void Program::deliver(const std::function<void()>& handler) const {
-    if (suppressed > 0 || closing || !handler) return;
+    if (suppressed > 0 || closing || !handler || blockingCallRunning()) return;
     handler();
+}
+
+// The ticks that fall due during a blocking call are not made up: one follows it.
+void Program::deliverTick() {
+    if (blockingCallRunning()) {
+        tickHeld = true;
+        return;
+    }
+    deliver(table.onClockTick);
+}
+
+void Program::deliverHeldTick() {
+    if (!std::exchange(tickHeld, false)) return;
+    QMetaObject::invokeMethod(this, [this] { deliverTick(); }, Qt::QueuedConnection);
 }
 
 // The close request was accepted: the window leaves the screen as this returns, and is

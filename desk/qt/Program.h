@@ -39,6 +39,8 @@ private:
     void beginClose();
     void destroyWindow();
     void endSession();
+    void deliverTick();
+    void deliverHeldTick();
 
     ProgramSeams seams;
     EventTable table;
@@ -47,4 +49,5 @@ private:
     bool loopStarted = false;
     bool closing = false;
     bool sessionEnded = false;
+    bool tickHeld = false;  // a tick fell due while a blocking call ran
 };

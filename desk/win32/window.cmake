@@ -2,6 +2,7 @@
 # the message box and the save-file dialog, and the program's resources.
 set(deskWin32Dir ${CMAKE_CURRENT_LIST_DIR})
 add_library(tavimor_window STATIC
+  ${deskWin32Dir}/BlockingCall.cpp ${PROJECT_SOURCE_DIR}/platform/BlockingCall.h
   ${deskWin32Dir}/BoxPainter.cpp ${deskWin32Dir}/BoxPainter.h
   ${deskWin32Dir}/DrawnControl.cpp ${deskWin32Dir}/DrawnControl.h
   ${deskWin32Dir}/GdiHandles.h
