@@ -64,12 +64,18 @@ ByteBlock samplePng() {
 } // namespace
 
 std::vector<PngInput> benchPngs() {
-    return {
-        {"avatar-rgb", rgbPng(landscape(100, 100), false), 100 * 100},
-        {"avatar-rgba", samplePng(), 96 * 96},
-        {"palette", palettePng(landscape(640, 480)), 640 * 480},
-        {"interlaced", rgbPng(shapes(640, 480), true), 640 * 480},
-        {"photo-rgb", rgbPng(landscape(1200, 900), false), 1200 * 900},
-        {"photo-rgba", rgbaPng(landscape(2000, 2000)), 2000 * 2000},
-    };
+    std::vector<PngInput> inputs;
+    for (const char* name : {"avatar-rgb", "avatar-rgba", "palette", "interlaced", "photo-rgb", "photo-rgba"})
+        inputs.push_back(benchPng(name));
+    return inputs;
+}
+
+PngInput benchPng(const std::string& name) {
+    if (name == "avatar-rgb") return {name, rgbPng(landscape(100, 100), false), 100 * 100};
+    if (name == "avatar-rgba") return {name, samplePng(), 96 * 96};
+    if (name == "palette") return {name, palettePng(landscape(640, 480)), 640 * 480};
+    if (name == "interlaced") return {name, rgbPng(shapes(640, 480), true), 640 * 480};
+    if (name == "photo-rgb") return {name, rgbPng(landscape(1200, 900), false), 1200 * 900};
+    if (name == "photo-rgba") return {name, rgbaPng(landscape(2000, 2000)), 2000 * 2000};
+    return {};
 }

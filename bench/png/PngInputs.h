@@ -17,3 +17,7 @@ struct PngInput {
 // Avatars (100 x 100 RGB; the 96 x 96 interlaced RGBA sample), a 216-colour palette
 // picture, an interlaced picture, and photo sizes in RGB and RGBA.
 std::vector<PngInput> benchPngs();
+
+// One of them by its name (avatar-rgb, avatar-rgba, palette, interlaced, photo-rgb,
+// photo-rgba); no bytes for another name.
+PngInput benchPng(const std::string& name);
