@@ -3,7 +3,11 @@
 # of the Windows build) against the Linux program's downloadBytes over libcurl
 # (bench_download_client of the Linux build), from the stand-in picture service on
 # 127.0.0.1 in a loopback-only namespace. The clients take turns; the best of RUNS each
-# counts. Prints both times, throughputs and peak memory, and the ratio.
+# counts. Prints both times, throughputs and peak memory, and the ratio; then, for the
+# cause of a gap, libcurl's download once more in 4 KiB pages (the process's transparent
+# large pages turned off, as a Windows program under Wine has none: each fresh page of the
+# body is then a fault of its own) and WinINet's ratio to that. Exit status 0 when the
+# WinINet download reaches 0.8x libcurl's throughput.
 #   bench/win32/download.sh LINUX-BUILD-DIR WIN32-BUILD-DIR [RUNS]     (default 5)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -49,11 +53,19 @@ address="http://127.0.0.1:$port/cgi/svr/face/getface?type=1&me=123456789&uin=64"
 unset DISPLAY
 wbPrefix "$win32"
 
+# Runs a program with the transparent large pages of its process turned off (prctl
+# PR_SET_THP_DISABLE, 41).
+smallPages() {
+    python3 -c 'import ctypes, os, sys
+if ctypes.CDLL(None).prctl(41, 1, 0, 0, 0) != 0: sys.exit("prctl failed")
+os.execv(sys.argv[1], sys.argv[1:])' "$@"
+}
+
 field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p"; }
 best() { printf '%s\n' "$@" | sort -g | head -n 1; }
 most() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 
-curlTimes=() curlRss=() wininetTimes=() wininetSets=()
+curlTimes=() curlRss=() smallPageTimes=() wininetTimes=() wininetSets=()
 # One warm-up download each (page cache, the prefix's DLLs), then turns.
 "$curlClient" "$address" >/dev/null
 wine "$wininetClient" "$address" >/dev/null 2>&1
@@ -62,6 +74,9 @@ for _ in $(seq "$runs"); do
     [ "$(field bytes <<<"$out")" = "$bodyBytes" ] || { echo "libcurl downloadBytes got: $out" >&2; exit 1; }
     curlTimes+=("$(field seconds <<<"$out")")
     curlRss+=("$(field maxrss_kb <<<"$out")")
+    out=$(smallPages "$curlClient" "$address")
+    [ "$(field bytes <<<"$out")" = "$bodyBytes" ] || { echo "libcurl downloadBytes in small pages got: $out" >&2; exit 1; }
+    smallPageTimes+=("$(field seconds <<<"$out")")
     out=$(/usr/bin/time -f 'maxrss_kb=%M' -o "$work/time.txt" wine "$wininetClient" "$address" 2>/dev/null | tr -d '\r')
     [ "$(field bytes <<<"$out")" = "$bodyBytes" ] || { echo "WinINet downloadBytes got: $out" >&2; exit 1; }
     wininetTimes+=("$(field seconds <<<"$out")")
@@ -69,12 +84,16 @@ for _ in $(seq "$runs"); do
 done
 
 curlBest=$(best "${curlTimes[@]}")
+smallPageBest=$(best "${smallPageTimes[@]}")
 wininetBest=$(best "${wininetTimes[@]}")
 read -r workingSet wineRss <<<"$(printf '%s\n' "${wininetSets[@]}" | sort -n -k2 | tail -n 1)"
-awk -v runs="$runs" -v b="$bodyBytes" -v c="$curlBest" -v w="$wininetBest" -v cr="$(most "${curlRss[@]}")" \
+awk -v runs="$runs" -v b="$bodyBytes" -v c="$curlBest" -v s="$smallPageBest" -v w="$wininetBest" -v cr="$(most "${curlRss[@]}")" \
     -v ws="$workingSet" -v wr="$wineRss" 'BEGIN {
   printf "downloadBytes, %d MiB body from the stand-in on 127.0.0.1, best of %d each\n", b / 1048576, runs
   printf "  Linux, libcurl            %8.4f s  %6.0f MiB/s  peak RSS %7d KiB\n", c, b / c / 1048576, cr
   printf "  Wine, WinINet             %8.4f s  %6.0f MiB/s  peak RSS %7d KiB (peak working set %d KiB)\n", w, b / w / 1048576, wr, ws
-  printf "  throughput ratio WinINet/libcurl: %.2fx\n", c / w
+  ratio = c / w
+  printf "  throughput ratio WinINet/libcurl: %.2fx   goal >= 0.8x  %s\n", ratio, (ratio >= 0.8) ? "met" : "MISSED"
+  printf "  Linux, libcurl, 4K pages  %8.4f s  %6.0f MiB/s  (WinINet/that: %.2fx)\n", s, b / s / 1048576, s / w
+  exit !(ratio >= 0.8)
 }'
