@@ -5,7 +5,8 @@
 # (all threads, /proc/PID/stat) over SECONDS of the clock is set beside the same span of
 # the same program idle, before the lookup (its clock line ticking). The wineserver's
 # CPU over each span is printed too: Wine's timers and messages pass through it.
-# Goal: the animating program under 1 % of one core. Exit status 0 when it is met.
+# Goal: what animating adds to the idle program, the program's and the wineserver's CPU
+# together, under 1 % of one core. Exit status 0 when it is met.
 #   bench/win32/gif-cpu.sh LINUX-BUILD-DIR WIN32-BUILD-DIR [SECONDS]    (default 10)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -68,18 +69,25 @@ span() {
         'BEGIN { wall = t / 1e9; printf "%.2f %.2f\n", 100 * p / hz / wall, 100 * s / hz / wall }'
 }
 
+# The pointer rests off the window in both spans: over a button, Wine's mouse-leave
+# tracking of that button wakes the program 100 times a second, which is no cost of
+# the animation.
+pointerAway() { xdotool mousemove --sync 1000 740; }
+pointerAway
 sleep 1
 read -r idleProgram idleServer <<<"$(span)"
 xsLookup group "$groupNumber"
 xsWaitFor 10 xsPictureShown group || { echo "the GIF did not appear" >&2; xsShowLogs; exit 1; }
+pointerAway
 sleep 1
 read -r gifProgram gifServer <<<"$(span)"
 
 awk -v s="$seconds" -v name="$programName" -v ip="$idleProgram" -v is="$idleServer" -v gp="$gifProgram" -v gs="$gifServer" 'BEGIN {
   printf "CPU of tavimor.exe under Wine over %d s (%% of one core; 100 x 100 GIF, 10 frames a second)\n", s
-  printf "%-28s %10s %12s\n", "", name, "wineserver"
-  printf "%-28s %9.2f%% %11.2f%%\n", "idle (clock line only)", ip, is
-  printf "%-28s %9.2f%% %11.2f%%\n", "animating the GIF box", gp, gs
-  printf "animating program: %.2f%% of one core (goal < 1%%) %s\n", gp, gp < 1 ? "met" : "MISSED"
-  exit !(gp < 1)
+  printf "%-28s %10s %12s %10s\n", "", name, "wineserver", "together"
+  printf "%-28s %9.2f%% %11.2f%% %9.2f%%\n", "idle (clock line only)", ip, is, ip + is
+  printf "%-28s %9.2f%% %11.2f%% %9.2f%%\n", "animating the GIF box", gp, gs, gp + gs
+  cost = (gp - ip) + (gs - is)
+  printf "the animating box costs %.2f%% of one core, program and wineserver together (goal < 1%%) %s\n", cost, cost < 1 ? "met" : "MISSED"
+  exit !(cost < 1)
 }'

@@ -6,6 +6,8 @@
 #include "picture/animation/LoadGif.h"
 #include "picture/decode/Placement.h"
 
+#include <utility>
+
 namespace {
 
 COLORREF asColorRef(std::uint32_t bbggrr) { return static_cast<COLORREF>(bbggrr & 0xFFFFFF); }
@@ -64,6 +66,7 @@ void PictureBox::setPicture(const ByteBlock& block) {
 
 void PictureBox::discardShown() {
     if (animation) animation->stop();
+    if (workerDc) ReleaseDC(window, std::exchange(workerDc, nullptr));
     animation.reset();
     animationStarted = false;
     shown.reset();
@@ -103,12 +106,15 @@ void PictureBox::paint() {
 
 // On the worker's thread, after each frame it has handed over. The box outlives the
 // worker: it stops the animation before the picture is replaced and before it goes.
+// The worker keeps the device context it takes for its first frame until it has ended
+// (the box gives it back then): a context taken and given back for each frame costs
+// round trips to the wineserver under Wine. The system keeps a kept context's visible
+// area up to date as the window moves.
 void PictureBox::drawFrame() {
     const std::shared_ptr<const ReadyPicture> frame = animation->currentFrame();
-    const HDC dc = GetDC(window);
-    if (!dc) return;
-    draw(dc, frame.get());
-    ReleaseDC(window, dc);
+    if (!workerDc) workerDc = GetDC(window);
+    if (!workerDc) return;
+    draw(workerDc, frame.get());
     letDrawingOut();
 }
 

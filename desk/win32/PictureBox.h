@@ -4,8 +4,8 @@
 // Presses go to the window beneath (a press on the box drags the window).
 //
 // An animated GIF's worker draws each frame into the box itself, through a device
-// context of the box's own (GetDC), so an animation goes on while the window's thread
-// is held (a download blocks it). The worker's drawing and the box's paint never
+// context of the box's own (GetDC, kept while the worker runs), so an animation goes on
+// while the window's thread is held (a download blocks it). The worker's drawing and the box's paint never
 // overlap: each holds the box's busy lock while it draws.
 #include "bytes/ByteBlock.h"
 #include "desk/win32/DrawnControl.h"
@@ -65,4 +65,5 @@ private:
     std::mutex busy;
     RECT client{};
     int dotsPerInch = USER_DEFAULT_SCREEN_DPI;
+    HDC workerDc = nullptr; // the worker's, from its first frame until it has ended
 };
