@@ -73,6 +73,10 @@ std::optional<std::string> redirectLocation(HINTERNET request) {
     return std::nullopt;
 }
 
+// The stretch of a body's room mapped in at a time: within the locked-memory limit an
+// ordinary user has under Linux (8 MiB), and few calls for a large body.
+constexpr std::size_t mapStretch = std::size_t{1} << 20;
+
 std::vector<const char*> pointersTo(const std::vector<std::string>& texts) {
     std::vector<const char*> pointers;
     for (const std::string& text : texts)
@@ -318,6 +322,39 @@ bool WinInetInternet::readFile(Handle request, void* buffer, std::uint32_t toRea
     setup->second.failed = !ok;
     bytesRead = std::min<std::uint32_t>(count, toRead);
     return true;
+}
+
+bool WinInetInternet::readFileAppending(Handle request, ByteBlock& body, std::uint32_t toRead,
+                                        std::uint32_t& bytesRead) {
+    const auto setup = requests.find(request.value);
+    if (setup != requests.end())
+        mapAhead(setup->second.bodyPages, body, toRead);
+    return InternetApi::readFileAppending(request, body, toRead, bytesRead);
+}
+
+// Maps in the stretch of the body's room the next read reaches, unless the read needs a
+// larger block (it then comes with its pages written by the move). Locking a stretch
+// maps all its pages in one call; it is unlocked at once and the pages stay. Where
+// locking is refused (Windows allows a program only its small minimum working set), the
+// first refusal ends it for the request.
+void WinInetInternet::mapAhead(BodyPages& pages, ByteBlock& body, std::uint32_t toRead) {
+    if (pages.refused)
+        return;
+    if (pages.block != body.data()) {
+        pages.block = body.data();
+        pages.mappedEnd = body.size();
+    }
+    const std::size_t needed = body.size() + toRead;
+    if (needed <= pages.mappedEnd || needed > body.capacity())
+        return;
+    const std::size_t end = std::min(body.capacity(), std::max(needed, pages.mappedEnd + mapStretch));
+    std::uint8_t* start = body.data() + pages.mappedEnd;
+    if (!VirtualLock(start, end - pages.mappedEnd)) {
+        pages.refused = true;
+        return;
+    }
+    VirtualUnlock(start, end - pages.mappedEnd);
+    pages.mappedEnd = end;
 }
 
 bool WinInetInternet::closeHandle(Handle handle) {

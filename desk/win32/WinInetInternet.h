@@ -63,6 +63,8 @@ public:
     bool queryContentLength(Handle request, char* buffer, std::uint32_t& length) override;
     bool readFile(Handle request, void* buffer, std::uint32_t toRead,
                   std::uint32_t& bytesRead) override;
+    bool readFileAppending(Handle request, ByteBlock& body, std::uint32_t toRead,
+                           std::uint32_t& bytesRead) override;
     bool closeHandle(Handle handle) override;
 
 private:
@@ -80,6 +82,12 @@ private:
         std::string password;
         WinInetTimeouts timeouts;  // the connection's, handed to each hop's connection
     };
+    // How much of the block a body is read into has been mapped in.
+    struct BodyPages {
+        const void* block = nullptr;
+        std::size_t mappedEnd = 0;  // bytes from the block's start
+        bool refused = false;       // the system would not map in: the pages come one at a time
+    };
     struct RequestSetup {
         Server server;  // the login is dropped at the first hop to another host or port
         std::string verb;
@@ -89,6 +97,7 @@ private:
         std::string address;         // the absolute address of the current hop
         OwnedHandle hopConnection;  // the connection of the current hop, once one was followed
         bool failed = false;        // a read failed after handing out what had come
+        BodyPages bodyPages;
     };
 
     Handle adopt(void* platformHandle);
@@ -96,6 +105,7 @@ private:
     static void applyTimeouts(void* handle, WinInetTimeouts waits);
     void rememberTimeout(Handle handle, std::uint32_t option, const void* buffer, std::uint32_t length);
     void* nextHop(std::uint32_t request, RequestSetup& setup, const std::string& location);
+    static void mapAhead(BodyPages& pages, ByteBlock& body, std::uint32_t toRead);
 
     WinInetTimeouts timeouts;
     std::uint32_t lastHandle = 0;

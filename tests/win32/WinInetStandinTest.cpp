@@ -96,6 +96,32 @@ TEST_F(WinInetFromStandin, TheRequestIsOneGetOfTheWholeAddressThroughTheProxy) {
         << log;
 }
 
+// The layer maps a body's room in ahead of the reads, a stretch (1 MiB) at a time: a body
+// of several stretches, not a whole number of them, comes byte for byte into the block
+// the download reserves for it, and into a block that grows as it comes (each new block
+// mapped on from where the move left off).
+TEST_F(WinInetFromStandin, ABodyOfSeveralStretchesComesWholeIntoAReservedOrAGrowingBlock) {
+    const ByteBlock expected = bytesOf(standinFile("pictures/10003.gif"));
+    ASSERT_EQ(expected.size(), 3500001u);
+    internet::WinInetInternet layer;
+    InternetRoot root(layer);
+    EXPECT_EQ(downloadBytes(buildPictureAddress(PictureKind::GroupIcon, "10003").c_str(), root), expected);
+
+    const internet::Handle connection =
+        layer.connect(root.open(), "face2.qun.qq.com", 80, "", "", internet::serviceHttp, 0, 0);
+    const internet::Handle request =
+        layer.openRequest(connection, "GET", "/cgi/svr/face/getface?type=4&me=271828182&uin=10003", "HTTP/1.0",
+                          nullptr, nullptr, internet::flagReload | internet::flagNoCacheWrite, 0);
+    ASSERT_TRUE(layer.sendRequest(request, "Accept: */*\r\n\r\n", 15, nullptr, 0));
+    ByteBlock grown;
+    for (std::uint32_t count = 1; count != 0;)
+        ASSERT_TRUE(layer.readFileAppending(request, grown, 102400, count)) << grown.size();
+    EXPECT_EQ(grown, expected);
+    layer.closeHandle(request);
+    layer.closeHandle(connection);
+    EXPECT_EQ(layer.openHandleCount(), 1u);
+}
+
 TEST_F(WinInetFromStandin, ARefusedConnectionGivesTheEmptyBlockAndClosesItsHandles) {
     // The stand-in's port once it is stopped is not known here: port 1 on loopback
     // refuses at once.

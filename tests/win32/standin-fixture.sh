@@ -7,7 +7,8 @@
 # One misbehaving as MISBEHAVE (a name tavimor-standin takes) has the folder
 # BUILD_DIR/standin-MISBEHAVE instead.
 # 10001.jpg is 5000 bytes (one read of 5001), 10002.gif 250000 (reads of 102400),
-# default.bmp 3 bytes; the service logs every request to BUILD_DIR/standin/requests.log.
+# 10003.gif 3500001 (several of the WinINet layer's 1 MiB stretches), default.bmp 3
+# bytes; the service logs every request to BUILD_DIR/standin/requests.log.
 set -euo pipefail
 
 action=$1
@@ -21,6 +22,7 @@ start)
   mkdir -p "$dir/pictures"
   head -c 5000 /dev/urandom > "$dir/pictures/10001.jpg"
   head -c 250000 /dev/urandom > "$dir/pictures/10002.gif"
+  head -c 3500001 /dev/urandom > "$dir/pictures/10003.gif"
   printf 'BM!' > "$dir/pictures/default.bmp"
   setsid "$standin" --port 0 --folder "$dir/pictures" --log "$dir/requests.log" ${misbehave:+--misbehave "$misbehave"} \
     > "$dir/stdout" 2> "$dir/stderr" < /dev/null &
