@@ -20,6 +20,10 @@
 // end): by the Linux layer's rule (platform/InternetRedirect.h), each hop a new
 // connection and request under the same root, the request's handle then naming the
 // last hop's. A redirect not followed fails sendRequest, as on Linux.
+//
+// readFileAppending maps the body's room in 1 MiB ahead of the reads: a Windows program
+// under Wine gets no large pages, and each fresh 4 KiB page a read first reached would
+// otherwise cost a fault of its own.
 #include "platform/InternetApi.h"
 
 #include <cstdint>
