@@ -1,6 +1,7 @@
 #include "picture/decode/PngUnfilter.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -61,14 +62,18 @@ void undoPaeth(std::uint8_t* row, const std::uint8_t* above, std::size_t bytes) 
 }
 
 #if defined(__SSE2__)
-// One pixel of `pixel` (3 or 4) bytes in a register's low bytes, and back. The bytes are
-// put together in a general register (a copy through memory of 3 bytes, then a 4-byte
-// read, stalls on every pixel) and never read past the pixel.
+// One pixel of `pixel` (3 or 4) bytes in a register's low bytes, and back. Where the
+// row has room, four bytes are read at once (the fourth lane's sum is never stored);
+// a row's last 3-byte pixel is put together in a general register, so nothing is read
+// past the row (a copy of 3 bytes through memory, then a 4-byte read, stalls).
 template <std::size_t pixel>
-__m128i loadPixel(const std::uint8_t* p) {
-    std::uint32_t v = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
-    if constexpr (pixel == 4)
-        v |= std::uint32_t{p[3]} << 24;
+__m128i loadPixel(const std::uint8_t* p, bool roomForWord) {
+    if (pixel == 4 || roomForWord) {
+        std::int32_t word;
+        std::memcpy(&word, p, 4);
+        return _mm_cvtsi32_si128(word);
+    }
+    const std::uint32_t v = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
     return _mm_cvtsi32_si128(static_cast<int>(v));
 }
 
@@ -83,7 +88,7 @@ template <std::size_t pixel>
 void undoSubWide(std::uint8_t* row, std::size_t bytes) {
     __m128i left = _mm_setzero_si128();
     for (std::size_t i = 0; i + pixel <= bytes; i += pixel) {
-        left = _mm_add_epi8(left, loadPixel<pixel>(row + i));
+        left = _mm_add_epi8(left, loadPixel<pixel>(row + i, i + 4 <= bytes));
         storePixel<pixel>(row + i, left);
     }
 }
@@ -94,38 +99,38 @@ void undoAverageWide(std::uint8_t* row, const std::uint8_t* above, std::size_t b
     const __m128i ones = _mm_set1_epi8(1);
     __m128i left = _mm_setzero_si128();
     for (std::size_t i = 0; i + pixel <= bytes; i += pixel) {
-        const __m128i up = loadPixel<pixel>(above + i);
+        const __m128i up = loadPixel<pixel>(above + i, i + 4 <= bytes);
         __m128i average = _mm_avg_epu8(left, up);
         average = _mm_sub_epi8(average, _mm_and_si128(_mm_xor_si128(left, up), ones));
-        left = _mm_add_epi8(average, loadPixel<pixel>(row + i));
+        left = _mm_add_epi8(average, loadPixel<pixel>(row + i, i + 4 <= bytes));
         storePixel<pixel>(row + i, left);
     }
-}
-
-__m128i absolute16(__m128i v) {
-    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
 }
 
 __m128i choose(__m128i mask, __m128i ifSet, __m128i otherwise) {
     return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, otherwise));
 }
 
-// The Paeth predictor on 16-bit lanes: the same choice, ties alike.
+// The Paeth predictor on 16-bit lanes, ties alike. Each pixel waits for the one to its
+// left (a), so what needs only the row above (b, c) is worked out beside that wait, and
+// the distances take both signs at once rather than negating one after the other.
 template <std::size_t pixel>
 void undoPaethWide(std::uint8_t* row, const std::uint8_t* above, std::size_t bytes) {
     const __m128i zero = _mm_setzero_si128();
+    const __m128i lowByte = _mm_set1_epi16(0xFF);
     __m128i a = zero, c = zero;
     for (std::size_t i = 0; i + pixel <= bytes; i += pixel) {
-        const __m128i b = _mm_unpacklo_epi8(loadPixel<pixel>(above + i), zero);
-        const __m128i towardB = _mm_sub_epi16(b, c), towardA = _mm_sub_epi16(a, c);
-        const __m128i pa = absolute16(towardB), pb = absolute16(towardA);
-        const __m128i pc = absolute16(_mm_add_epi16(towardB, towardA));
-        const __m128i least = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-        const __m128i nearest =
-            choose(_mm_cmpeq_epi16(pa, least), a, choose(_mm_cmpeq_epi16(pb, least), b, c));
-        const __m128i sum = _mm_add_epi8(_mm_packus_epi16(nearest, zero), loadPixel<pixel>(row + i));
-        storePixel<pixel>(row + i, sum);
-        a = _mm_unpacklo_epi8(sum, zero);
+        const __m128i raw = _mm_unpacklo_epi8(loadPixel<pixel>(row + i, i + 4 <= bytes), zero);
+        const __m128i b = _mm_unpacklo_epi8(loadPixel<pixel>(above + i, i + 4 <= bytes), zero);
+        const __m128i towardB = _mm_sub_epi16(b, c);
+        const __m128i pa = _mm_max_epi16(towardB, _mm_sub_epi16(c, b));
+        const __m128i towardA = _mm_sub_epi16(a, c), awayA = _mm_sub_epi16(c, a);
+        const __m128i pb = _mm_max_epi16(towardA, awayA);
+        const __m128i pc = _mm_max_epi16(_mm_add_epi16(towardA, towardB), _mm_sub_epi16(awayA, towardB));
+        const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+        const __m128i bOrC = choose(_mm_cmpgt_epi16(pb, pc), c, b);
+        a = _mm_and_si128(_mm_add_epi16(choose(notA, bOrC, a), raw), lowByte);
+        storePixel<pixel>(row + i, _mm_packus_epi16(a, zero));
         c = b;
     }
 }
