@@ -6,6 +6,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -50,7 +51,7 @@ bool copyInto(std::array<char, size>& buffer, const std::string& text) {
 }
 
 // The 32-bit structure of 76 bytes is the one without the fields later versions added.
-static_assert(sizeof(void*) != 4 || OPENFILENAME_SIZE_VERSION_400W == saveFileRequestSize);
+static_assert(sizeof(void*) != 4 || offsetof(OPENFILENAMEW, pvReserved) == saveFileRequestSize);
 
 } // namespace
 
