@@ -1,6 +1,6 @@
 # The Windows program, cross-built with mingw-w64 (cmake/mingw-i686.cmake): the
 # system's logic with no Qt and no libcurl, the Win32 desk under it, and their tests,
-# run under Wine. libjpeg-turbo and libpng come from scripts/cross-libs.sh, built into
+# run under Wine. libjpeg-turbo, libdeflate and libpng come from scripts/cross-libs.sh, built into
 # the build folder (TAVIMOR_CROSS_ROOT), zlib from Debian's libz-mingw-w64-dev.
 if(NOT WIN32)
   message(FATAL_ERROR "TAVIMOR_DESK=win32 builds for Windows: "
