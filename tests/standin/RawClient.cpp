@@ -49,7 +49,7 @@ Received RawClient::readAtLeast(std::size_t count, std::chrono::milliseconds qui
     return read(count, quiet);
 }
 
-Received RawClient::readHeadAndBody(std::size_t bodyBytes, std::chrono::milliseconds quiet) {
+Received readHeadAndBodyWith(const std::function<Received()>& readMore, std::size_t bodyBytes) {
     static constexpr std::string_view headEnd = "\r\n\r\n";
     Received all;
     for (;;) {
@@ -59,13 +59,17 @@ Received RawClient::readHeadAndBody(std::size_t bodyBytes, std::chrono::millisec
             all.end = StreamEnd::StillOpen;
             return all;
         }
-        Received more = read(1, quiet);
+        Received more = readMore();
         all.bytes.insert(all.bytes.end(), more.bytes.begin(), more.bytes.end());
         if (more.bytes.empty() || more.end != StreamEnd::StillOpen) {
             all.end = more.end;
             return all;
         }
     }
+}
+
+Received RawClient::readHeadAndBody(std::size_t bodyBytes, std::chrono::milliseconds quiet) {
+    return readHeadAndBodyWith([&] { return read(1, quiet); }, bodyBytes);
 }
 
 Received RawClient::read(std::size_t count, std::chrono::milliseconds quiet) {

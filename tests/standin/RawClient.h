@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +20,10 @@ struct Received {
     ByteBlock bytes;
     StreamEnd end = StreamEnd::Failed;
 };
+
+// Takes what readMore gives until a whole head (through its empty line) and bodyBytes
+// more have come, or the stream ends; what came, and how the stream stands.
+Received readHeadAndBodyWith(const std::function<Received()>& readMore, std::size_t bodyBytes);
 
 class RawClient {
 public:

@@ -143,22 +143,7 @@ Received TlsClient::readAtLeast(std::size_t count, std::chrono::milliseconds qui
 }
 
 Received TlsClient::readHeadAndBody(std::size_t bodyBytes, std::chrono::milliseconds quiet) {
-    static constexpr std::string_view headEnd = "\r\n\r\n";
-    Received all;
-    for (;;) {
-        const auto end = std::search(all.bytes.begin(), all.bytes.end(), headEnd.begin(), headEnd.end());
-        const auto bodyStart = end == all.bytes.end() ? end : end + static_cast<std::ptrdiff_t>(headEnd.size());
-        if (end != all.bytes.end() && static_cast<std::size_t>(all.bytes.end() - bodyStart) >= bodyBytes) {
-            all.end = StreamEnd::StillOpen;
-            return all;
-        }
-        Received more = read(1, quiet);
-        all.bytes.insert(all.bytes.end(), more.bytes.begin(), more.bytes.end());
-        if (more.bytes.empty() || more.end != StreamEnd::StillOpen) {
-            all.end = more.end;
-            return all;
-        }
-    }
+    return readHeadAndBodyWith([&] { return read(1, quiet); }, bodyBytes);
 }
 
 std::string tunnelledGet(std::string_view host, std::string_view target) {
