@@ -16,12 +16,16 @@ fail() {
 
 # Prints one line per property the ELF binary lacks.
 elfMissing() {
-    local binary=$1 dynamic symbols
+    # Each listing is read whole before it is searched: under pipefail, grep -q leaving a
+    # pipe early could fail readelf with SIGPIPE and report a property as missing.
+    local binary=$1 header segments dynamic symbols
+    header=$(readelf -hW "$binary")
+    segments=$(readelf -lW "$binary")
     dynamic=$(readelf -dW "$binary")
     symbols=$(readelf --dyn-syms -W "$binary" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }')
-    readelf -hW "$binary" | grep -qE '^ *Type: +DYN' && grep -qE 'FLAGS_1.*\bPIE\b' <<<"$dynamic" || echo "PIE"
+    grep -qE '^ *Type: +DYN' <<<"$header" && grep -qE 'FLAGS_1.*\bPIE\b' <<<"$dynamic" || echo "PIE"
     grep -qE '\(FLAGS\).*\bBIND_NOW\b|\(FLAGS_1\).*\bNOW\b' <<<"$dynamic" || echo "BIND_NOW"
-    readelf -lW "$binary" | grep -qE '^ *GNU_RELRO ' || echo "RELRO"
+    grep -qE '^ *GNU_RELRO ' <<<"$segments" || echo "RELRO"
     grep -qx '__stack_chk_fail' <<<"$symbols" || echo "stack protector"
     grep -qE '^__[a-z0-9_]+_chk$' <<<"$symbols" || echo "fortified calls"
 }
@@ -69,12 +73,16 @@ int main(int argc, char** argv) {
 }'
 
 # Builds the fixture with the compiler and flags given; expects exactly `want` missing.
+# Each fixture gets a folder of its own: a name drawn at random once matched an earlier
+# fixture's, and the Windows linker's output (name plus .exe) left the earlier Linux
+# program to be read in its place.
 expectMissing() {
     local want=$1 compiler=$2 out lacks
     shift 2
-    out=$work/fixture-$RANDOM
+    out=$(mktemp -d "$work/fixture-XXXXXX")/fixture
+    case "$compiler" in *mingw32*) out=$out.exe ;; esac
     "$compiler" -x c - -O2 "$@" -o "$out" <<<"$fixtureSource" || fail "$compiler $* did not build the fixture"
-    [ -f "$out" ] || out=$out.exe  # the Windows linker adds it
+    [ -f "$out" ] || fail "$compiler $* wrote no $out"
     lacks=$(missing "$out" | tr '\n' ',' | sed 's/,$//')
     [ "$lacks" = "$want" ] || fail "$compiler $*: reported missing '$lacks', expected '$want'"
     echo "ok: $compiler $* -> missing '${want}'"
