@@ -47,6 +47,19 @@ inline constexpr std::uint32_t optionProxy = 38;           // a ProxyInfo
 inline constexpr std::uint32_t optionProxyUserName = 43;  // a text and its length
 inline constexpr std::uint32_t optionProxyPassword = 44;  // a text and its length
 
+// Deadlines of this layer's own, beyond the Windows client's options. Each is a 32-bit
+// number of milliseconds counted from when it is set on a connection, and holds for every
+// request on it and every redirect hop together, not for each step.
+// Until the first byte of the answer's head: name lookup, connect, any proxy tunnel and
+// TLS handshake, the request, and every hop before the last answer.
+inline constexpr std::uint32_t optionAnswerDeadline = 0x7A000001;
+// Until the connection is ready to carry the request: name lookup, connect, any proxy
+// tunnel and the TLS handshake, for each connection the exchange opens.
+inline constexpr std::uint32_t optionSetupDeadline = 0x7A000002;
+// Until the last byte of the body: the whole exchange, every hop included. A body that
+// is not whole by then ends in a failed read.
+inline constexpr std::uint32_t optionExchangeDeadline = 0x7A000003;
+
 // The proxy settings of optionProxy.
 struct ProxyInfo {
     std::uint32_t accessType = accessPreconfig;
