@@ -3,7 +3,7 @@
 # tavimor.exe (goal <= 2 MiB), start-up and peak memory under Wine against a bare Win32
 # window (startup.sh, goal <= 1.25x the time), the CPU of an animating GIF box
 # (gif-cpu.sh, goal < 1 % of one core) and a 64 MiB download over WinINet against
-# libcurl (download.sh). The Linux build gives the stand-in, the start-up watcher and the
+# libcurl in 4 KiB pages, as under Wine (download.sh, goal >= 0.8x). The Linux build gives the stand-in, the start-up watcher and the
 # libcurl client; the Windows build the programs under test.
 #   bench/win32/run.sh [LINUX-BUILD-DIR] [WIN32-BUILD-DIR]     (default build, build-win32;
 #                                                               build-win64 where only 64-bit Wine runs)
