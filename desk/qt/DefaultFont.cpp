@@ -43,9 +43,9 @@ std::future<QString> startChineseFontLookup() {
 }
 
 void useApplicationFontFamily(const QString& family) {
-    if (family.isEmpty())
-        return;
     QFont font = QApplication::font();
-    font.setFamily(family);
+    if (!family.isEmpty())
+        font.setFamily(family);
+    font.setHintingPreference(QFont::PreferNoHinting);
     QApplication::setFont(font);
 }

@@ -13,6 +13,9 @@ QString chineseFontFamily();
 // and caches while the rest of start-up goes on.
 std::future<QString> startChineseFontLookup();
 
-// Makes the family the application's font, keeping the default size. Does nothing
-// for an empty family. Needs the QApplication.
+// Makes the family the application's font, keeping the default size (an empty family
+// keeps the default one), and draws it unhinted. FreeType's light auto-hinter, which
+// fontconfig asks for, walks every glyph of a CJK font before the first caption is drawn
+// (tens of thousands of them); unhinted outlines cost nothing up front and stay sharp at
+// the captions' sizes. Needs the QApplication.
 void useApplicationFontFamily(const QString& family);

@@ -195,6 +195,7 @@ private slots:
 private:
     void checkCaptions(MainWindow& window) {
         QVERIFY(QFontInfo(window.font()).pixelSize() >= 9);
+        QCOMPARE(window.font().hintingPreference(), QFont::PreferNoHinting);
         std::vector<std::pair<QWidget*, QString>> leftAligned{
             {&window.qqNumberLabel, fromCp936(window.qqNumberLabel.text())},
             {&window.groupNumberLabel, fromCp936(window.groupNumberLabel.text())},
