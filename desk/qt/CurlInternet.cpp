@@ -103,21 +103,6 @@ bool asksToRedirect(const Transfer& transfer) {
     return isRedirectStatus(transfer.status()) && transfer.location().has_value();
 }
 
-// The settings of the hop a redirect answer leads to; nothing when it must not be
-// followed. The login goes only to the host and port it was given for.
-std::optional<TransferSettings> followed(const Transfer& transfer, const TransferSettings& settings) {
-    const auto target = redirectTarget(settings.url, *transfer.location());
-    if (!target)
-        return std::nullopt;
-    TransferSettings next = settings;
-    next.url = target->url;
-    if (!target->sameOrigin) {
-        next.userName.clear();
-        next.password.clear();
-    }
-    return next;
-}
-
 std::string origin(const ConnectionObject& connection, bool secure) {
     const bool literalV6 = connection.hostName.find(':') != std::string::npos;
     std::string text = secure ? "https://" : "http://";
@@ -286,7 +271,8 @@ bool CurlInternet::sendRequest(Handle handle, const char* headers, std::uint32_t
         mergeHeaderLines(request->settings.headers, std::string_view(headers, size));
     }
     TransferSettings exchange = request->settings;
-    for (int redirects = 0;; ++redirects) {
+    RedirectChain chain(exchange.url);
+    for (;;) {
         request->transfer = std::make_unique<Transfer>(exchange);
         if (!request->transfer->start())
             return false;
@@ -294,11 +280,15 @@ bool CurlInternet::sendRequest(Handle handle, const char* headers, std::uint32_t
             return true;
         // A redirect's own body is never read. One not followed (a loop, too many
         // hops, a target of another scheme) ends the request.
-        auto next = followed(*request->transfer, exchange);
+        const auto next = chain.follow(*request->transfer->location());
         request->transfer.reset();
-        if (!next || redirects == maxRedirects)
+        if (!next)
             return false;
-        exchange = std::move(*next);
+        exchange.url = *next;
+        if (!chain.keepsLogin()) {
+            exchange.userName.clear();
+            exchange.password.clear();
+        }
     }
 }
 

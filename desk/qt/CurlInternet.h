@@ -6,7 +6,7 @@
 // A request is an HTTP GET through libcurl with only http and https allowed and no
 // signals used. Redirects are followed here, not by libcurl: up to maxRedirects hops
 // of the same scheme, each a new exchange with the request's headers, proxy and
-// time-outs (InternetRedirect.h); the last answer is the request's. The login of the
+// time-outs (http/InternetRedirect.h); the last answer is the request's. The login of the
 // address goes only to its own host and port.
 //
 // A secure request (flagSecure) is an https exchange: the server's certificate chain
@@ -70,7 +70,7 @@ public:
                            std::uint32_t& bytesRead) override;
     bool closeHandle(Handle handle) override;
 
-    struct Object;  // what a handle names (InternetCurl.cpp)
+    struct Object;  // what a handle names (CurlInternet.cpp)
 
 private:
     Handle adopt(std::unique_ptr<Object> object);
