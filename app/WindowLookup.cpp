@@ -36,5 +36,6 @@ LookupSeams windowLookupSeams(MainWindow& window) {
             return recognizePictureFormat(ByteView(block)) != PictureFormat::Unrecognised;
         },
         .service = pictureServiceInUse(),
+        .now = {},
     };
 }
