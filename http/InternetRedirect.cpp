@@ -29,3 +29,19 @@ std::optional<RedirectTarget> redirectTarget(const std::string& current,
 }
 
 } // namespace internet
+
+namespace internet {
+
+std::optional<std::string> RedirectChain::follow(std::string_view location) {
+    if (hopCount >= maxRedirects)
+        return std::nullopt;
+    auto target = redirectTarget(current, location);
+    if (!target)
+        return std::nullopt;
+    ++hopCount;
+    loginKept = loginKept && target->sameOrigin;
+    current = std::move(target->url);
+    return current;
+}
+
+} // namespace internet

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace internet {
 
@@ -29,5 +30,27 @@ struct RedirectTarget {
 // location resolved against current (an absolute address), when it may be followed;
 // nothing when it cannot be parsed, names another scheme or is too long.
 std::optional<RedirectTarget> redirectTarget(const std::string& current, std::string_view location);
+
+// The hops of one request, as both internet layers follow them: from the address the
+// request was made for, each Location taken in turn, at most maxRedirects of them. The
+// address's login goes with the request until the first hop to another host or port,
+// and never again after it, even on a hop back.
+class RedirectChain {
+public:
+    explicit RedirectChain(std::string firstAddress) : current(std::move(firstAddress)) {}
+
+    // The next hop's absolute address; nothing when the chain ends here (too many
+    // hops, or a target redirectTarget refuses), and the chain then stays as it was.
+    std::optional<std::string> follow(std::string_view location);
+
+    const std::string& address() const { return current; }
+    int hops() const { return hopCount; }
+    bool keepsLogin() const { return loginKept; }
+
+private:
+    std::string current;
+    int hopCount = 0;
+    bool loginKept = true;
+};
 
 } // namespace internet

@@ -27,6 +27,13 @@ struct RootObject {
     std::string proxy;
 };
 
+// The whole-request deadlines a connection hands to its requests.
+struct Deadlines {
+    std::optional<std::chrono::steady_clock::time_point> answerBy;
+    std::optional<std::chrono::steady_clock::time_point> setupBy;
+    std::optional<std::chrono::steady_clock::time_point> exchangeBy;
+};
+
 struct ConnectionObject {
     std::uint32_t root = 0;
     std::string hostName;
@@ -36,6 +43,7 @@ struct ConnectionObject {
     std::string proxyUserName;
     std::string proxyPassword;
     Timeouts timeouts;  // the layer's when connected, then as setOption sets them
+    Deadlines deadlines;  // none until setOption sets them
 };
 
 struct RequestObject {
@@ -103,21 +111,6 @@ bool asksToRedirect(const Transfer& transfer) {
     return isRedirectStatus(transfer.status()) && transfer.location().has_value();
 }
 
-// The settings of the hop a redirect answer leads to; nothing when it must not be
-// followed. The login goes only to the host and port it was given for.
-std::optional<TransferSettings> followed(const Transfer& transfer, const TransferSettings& settings) {
-    const auto target = redirectTarget(settings.url, *transfer.location());
-    if (!target)
-        return std::nullopt;
-    TransferSettings next = settings;
-    next.url = target->url;
-    if (!target->sameOrigin) {
-        next.userName.clear();
-        next.password.clear();
-    }
-    return next;
-}
-
 std::string origin(const ConnectionObject& connection, bool secure) {
     const bool literalV6 = connection.hostName.find(':') != std::string::npos;
     std::string text = secure ? "https://" : "http://";
@@ -152,6 +145,27 @@ bool setTimeout(Timeouts& timeouts, std::uint32_t option, const void* buffer, st
         return true;
     auto& chosen = option == optionConnectTimeout ? timeouts.connect : timeouts.receive;
     chosen = std::chrono::milliseconds(milliseconds);
+    return true;
+}
+
+bool isDeadline(std::uint32_t option) {
+    return option == optionAnswerDeadline || option == optionSetupDeadline || option == optionExchangeDeadline;
+}
+
+// A deadline option's 32-bit number of milliseconds, counted from now; 0 leaves the
+// one there.
+bool setDeadline(Deadlines& deadlines, std::uint32_t option, const void* buffer, std::uint32_t length) {
+    std::uint32_t milliseconds = 0;
+    if (length < sizeof milliseconds)
+        return false;
+    std::memcpy(&milliseconds, buffer, sizeof milliseconds);
+    if (milliseconds == 0)
+        return true;
+    const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    auto& chosen = option == optionAnswerDeadline  ? deadlines.answerBy
+                   : option == optionSetupDeadline ? deadlines.setupBy
+                                                   : deadlines.exchangeBy;
+    chosen = at;
     return true;
 }
 
@@ -236,6 +250,8 @@ bool CurlInternet::setOption(Handle handle, std::uint32_t option, const void* bu
     if (auto* connection = std::get_if<ConnectionObject>(&object->content)) {
         if (option == optionConnectTimeout || option == optionReceiveTimeout)
             return setTimeout(connection->timeouts, option, buffer, length);
+        if (isDeadline(option))
+            return setDeadline(connection->deadlines, option, buffer, length);
         const auto* text = static_cast<const char*>(buffer);
         std::string value(text, strnlen(text, length));
         if (option == optionProxyUserName)
@@ -271,6 +287,9 @@ Handle CurlInternet::openRequest(Handle connectionHandle, const char* verb, cons
     settings.proxyPassword = connection->proxyPassword;
     settings.connectTimeout = connection->timeouts.connect;
     settings.receiveTimeout = connection->timeouts.receive;
+    settings.answerBy = connection->deadlines.answerBy;
+    settings.setupBy = connection->deadlines.setupBy;
+    settings.exchangeBy = connection->deadlines.exchangeBy;
     applyProxy(settings, *root);
     return adopt(std::make_unique<Object>(Object{std::move(request)}));
 }
@@ -286,7 +305,8 @@ bool CurlInternet::sendRequest(Handle handle, const char* headers, std::uint32_t
         mergeHeaderLines(request->settings.headers, std::string_view(headers, size));
     }
     TransferSettings exchange = request->settings;
-    for (int redirects = 0;; ++redirects) {
+    RedirectChain chain(exchange.url);
+    for (;;) {
         request->transfer = std::make_unique<Transfer>(exchange);
         if (!request->transfer->start())
             return false;
@@ -294,11 +314,15 @@ bool CurlInternet::sendRequest(Handle handle, const char* headers, std::uint32_t
             return true;
         // A redirect's own body is never read. One not followed (a loop, too many
         // hops, a target of another scheme) ends the request.
-        auto next = followed(*request->transfer, exchange);
+        const auto next = chain.follow(*request->transfer->location());
         request->transfer.reset();
-        if (!next || redirects == maxRedirects)
+        if (!next)
             return false;
-        exchange = std::move(*next);
+        exchange.url = *next;
+        if (!chain.keepsLogin()) {
+            exchange.userName.clear();
+            exchange.password.clear();
+        }
     }
 }
 

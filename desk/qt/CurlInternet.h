@@ -6,7 +6,7 @@
 // A request is an HTTP GET through libcurl with only http and https allowed and no
 // signals used. Redirects are followed here, not by libcurl: up to maxRedirects hops
 // of the same scheme, each a new exchange with the request's headers, proxy and
-// time-outs (InternetRedirect.h); the last answer is the request's. The login of the
+// time-outs (http/InternetRedirect.h); the last answer is the request's. The login of the
 // address goes only to its own host and port.
 //
 // A secure request (flagSecure) is an https exchange: the server's certificate chain
@@ -21,7 +21,10 @@
 // the TLS handshake included), and a transfer that receives nothing for 30 s fails.
 // A connection takes the layer's time-outs when it is made; optionConnectTimeout and
 // optionReceiveTimeout set on it (a 32-bit number of milliseconds; 0 changes nothing)
-// apply to every request opened on it afterwards, each redirect hop included.
+// apply to every request opened on it afterwards, each redirect hop included. The
+// deadlines optionAnswerDeadline, optionSetupDeadline and optionExchangeDeadline count
+// from when they are set on a connection and hold for its requests with all their hops
+// together: the connect time-out of each hop is cut to what is left of the setup one.
 #include "platform/InternetApi.h"
 
 #include <chrono>
@@ -70,7 +73,7 @@ public:
                            std::uint32_t& bytesRead) override;
     bool closeHandle(Handle handle) override;
 
-    struct Object;  // what a handle names (InternetCurl.cpp)
+    struct Object;  // what a handle names (CurlInternet.cpp)
 
 private:
     Handle adopt(std::unique_ptr<Object> object);

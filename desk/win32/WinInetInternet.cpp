@@ -236,8 +236,8 @@ Handle WinInetInternet::openRequest(Handle connection, const char* verb, const c
     for (const char* const* type = acceptTypes; type != nullptr && *type != nullptr; ++type)
         setup.acceptTypes.emplace_back(*type);
     setup.flags = flags;
-    setup.address = addressOf(server->second.host, server->second.port,
-                              (flags & INTERNET_FLAG_SECURE) != 0, objectName);
+    setup.chain = RedirectChain(addressOf(server->second.host, server->second.port,
+                                          (flags & INTERNET_FLAG_SECURE) != 0, objectName));
     return handle;
 }
 
@@ -247,7 +247,7 @@ bool WinInetInternet::sendRequest(Handle request, const char* headers, std::uint
     const auto setup = requests.find(request.value);
     if (target == nullptr || setup == requests.end())
         return false;
-    for (int redirects = 0;; ++redirects) {
+    for (;;) {
         if (!HttpSendRequestA(target, headers, headersLength, const_cast<void*>(optional), optionalLength))
             return false;
         // A redirect's own body is never read. One not followed (a loop, too many hops,
@@ -255,8 +255,6 @@ bool WinInetInternet::sendRequest(Handle request, const char* headers, std::uint
         const auto location = redirectLocation(target);
         if (!location)
             return true;
-        if (redirects == maxRedirects)
-            return false;
         target = nextHop(request.value, setup->second, *location);
         if (target == nullptr)
             return false;
@@ -266,12 +264,12 @@ bool WinInetInternet::sendRequest(Handle request, const char* headers, std::uint
 // Opens the hop location leads to and makes request name it; null when it must not be
 // followed or cannot be opened (request then still names the answer that asked).
 void* WinInetInternet::nextHop(std::uint32_t request, RequestSetup& setup, const std::string& location) {
-    const auto next = redirectTarget(setup.address, location);
-    const auto parts = next ? resolveAddress(next->url, "") : std::nullopt;
+    const auto next = setup.chain.follow(location);
+    const auto parts = next ? resolveAddress(*next, "") : std::nullopt;
     if (!parts)
         return nullptr;
     Server& server = setup.server;
-    if (!next->sameOrigin) {
+    if (!setup.chain.keepsLogin()) {
         server.userName.clear();
         server.password.clear();
     }
@@ -290,7 +288,6 @@ void* WinInetInternet::nextHop(std::uint32_t request, RequestSetup& setup, const
     InternetCloseHandle(handles[request]);
     handles[request] = hop;
     setup.hopConnection = std::move(connection);  // the last hop's, closed after its request
-    setup.address = next->url;
     return hop;
 }
 

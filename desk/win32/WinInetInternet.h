@@ -17,13 +17,14 @@
 // No flag that lets such a certificate through is ever set, and nothing is shown.
 //
 // Redirects are followed here, not by WinINet (which under Wine follows a loop without
-// end): by the Linux layer's rule (platform/InternetRedirect.h), each hop a new
+// end): by the Linux layer's rule (http/InternetRedirect.h), each hop a new
 // connection and request under the same root, the request's handle then naming the
 // last hop's. A redirect not followed fails sendRequest, as on Linux.
 //
 // readFileAppending maps the body's room in 1 MiB ahead of the reads: a Windows program
 // under Wine gets no large pages, and each fresh 4 KiB page a read first reached would
 // otherwise cost a fault of its own.
+#include "http/InternetRedirect.h"
 #include "platform/InternetApi.h"
 
 #include <cstdint>
@@ -93,12 +94,12 @@ private:
         bool refused = false;       // the system would not map in: the pages come one at a time
     };
     struct RequestSetup {
-        Server server;  // the login is dropped at the first hop to another host or port
+        Server server;  // its login is dropped once the chain stops keeping it
         std::string verb;
         std::string version;
         std::vector<std::string> acceptTypes;
         std::uint32_t flags = 0;
-        std::string address;         // the absolute address of the current hop
+        RedirectChain chain{""};     // the hops so far, from the request's own address
         OwnedHandle hopConnection;  // the connection of the current hop, once one was followed
         bool failed = false;        // a read failed after handing out what had come
         BodyPages bodyPages;

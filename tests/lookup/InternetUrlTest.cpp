@@ -107,4 +107,37 @@ TEST(CurlInternetRedirect, OnlyTheFiveRedirectStatusesAreFollowed) {
     }
 }
 
+// The hops of one request: the login goes until the first hop to another host or port
+// and not after it, even back home; the sixth hop and a refused target end the chain
+// where it stood.
+TEST(CurlInternetRedirect, ChainDropsTheLoginForGoodAndStopsAfterFiveHops) {
+    ASSERT_NE(loadCurl(), nullptr);
+    RedirectChain chain("http://h.example:8080/a");
+    struct Step {
+        const char* location;
+        std::optional<std::string> address;  // nothing: the chain ends
+        bool keepsLogin;
+    };
+    const Step steps[] = {
+        {"/b", "http://h.example:8080/b", true},
+        {"ftp://h.example/c", std::nullopt, true},
+        {"http://o.example:8080/c", "http://o.example:8080/c", false},
+        {"http://h.example:8080/d", "http://h.example:8080/d", false},
+        {"/e", "http://h.example:8080/e", false},
+        {"/f", "http://h.example:8080/f", false},
+        {"/g", std::nullopt, false},
+    };
+    int hops = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.location);
+        const auto next = chain.follow(step.location);
+        EXPECT_EQ(next, step.address);
+        hops += next ? 1 : 0;
+        EXPECT_EQ(chain.hops(), hops);
+        EXPECT_EQ(chain.keepsLogin(), step.keepsLogin);
+    }
+    EXPECT_EQ(hops, maxRedirects);
+    EXPECT_EQ(chain.address(), "http://h.example:8080/f");
+}
+
 }  // namespace
