@@ -25,8 +25,8 @@ LookupSeams windowLookupSeams(MainWindow& window) {
         },
         .showMessage = showMessageBox,
         .download = [](const std::string& address, AnswerWait wait) {
-            ByteBlock body;
-            runBlockingCall([&] { body = downloadBytes(address.c_str(), wait); });
+            DownloadedBody body;
+            runBlockingCall([&] { body = downloadBody(address.c_str(), wait); });
             return body;
         },
         .storePicture = [&window](PictureKind kind, const ByteBlock& block) {
@@ -36,5 +36,6 @@ LookupSeams windowLookupSeams(MainWindow& window) {
             return recognizePictureFormat(ByteView(block)) != PictureFormat::Unrecognised;
         },
         .service = pictureServiceInUse(),
+        .now = {},
     };
 }

@@ -14,7 +14,18 @@ struct AnswerWait {
     std::uint32_t exchangeMs = 0;
 };
 
-// The classic request's wait when the current service stands behind it: a classic
-// host that takes no connection, or takes it and sends nothing, hands over to the
-// current service within ten seconds. A slow answer that keeps coming is still taken.
-inline constexpr AnswerWait handOverWait{4000, 5000};
+// The classic request's wait when the current service stands behind it: one deadline
+// from the click to the first byte of the classic answer, name lookup, connect and every
+// redirect hop counted once. Once the answer has begun, the layer's own waits apply, so
+// a slow picture that keeps coming, or pauses, still comes whole.
+inline constexpr AnswerWait handOverWait{.answerMs = 8000};
+
+// Today's HTTPS service: name lookup, connect, the proxy's tunnel and the TLS handshake
+// within 5 s together; 5 s with no byte ends the exchange; the whole exchange, redirects
+// included, ends within 15 s.
+inline constexpr AnswerWait currentServiceWait{.receiveMs = 5000, .setupMs = 5000, .exchangeMs = 15000};
+
+// With both services, today's exchange ends at the latest this long after the click,
+// so the window takes input again within 20 s whatever either service does before its
+// answer begins.
+inline constexpr std::uint32_t lookupDeadlineMs = 19000;

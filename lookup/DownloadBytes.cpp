@@ -113,27 +113,38 @@ std::uint32_t readSizeFor(std::optional<std::int64_t> declared) {
     return static_cast<std::uint32_t>(*declared + 1);
 }
 
+enum class Gathered { Whole, Cut, TooLarge };
+
 // Reads the body into body, each read appended straight to its end. A read that fails
-// after part of the body keeps that part. False when the body grows past largestBody.
-bool gatherBody(InternetApi& api, Handle request, std::uint32_t readSize, ByteBlock& body) {
+// after part of the body keeps that part.
+Gathered gatherBody(InternetApi& api, Handle request, std::uint32_t readSize, ByteBlock& body) {
     while (true) {
         std::uint32_t count = 0;
-        if (!api.readFileAppending(request, body, readSize, count) || count == 0)
-            return true;
+        if (!api.readFileAppending(request, body, readSize, count))
+            return Gathered::Cut;
+        if (count == 0)
+            return Gathered::Whole;
         if (body.size() > largestBody)
-            return false;
+            return Gathered::TooLarge;
     }
 }
 
-// The waits the caller asked for, set on the connection before anything is sent.
-void setWaits(InternetApi& api, Handle connection, AnswerWait wait) {
-    if (wait.connectMs != 0)
-        api.setOption(connection, internet::optionConnectTimeout, &wait.connectMs, sizeof wait.connectMs);
-    if (wait.receiveMs != 0)
-        api.setOption(connection, internet::optionReceiveTimeout, &wait.receiveMs, sizeof wait.receiveMs);
+void setMilliseconds(InternetApi& api, Handle connection, std::uint32_t option, std::uint32_t milliseconds) {
+    if (milliseconds != 0)
+        api.setOption(connection, option, &milliseconds, sizeof milliseconds);
 }
 
-ByteBlock fetch(const char* address, InternetRoot& root, AnswerWait wait) {
+// The waits the caller asked for, set on the connection before anything is sent; the
+// deadlines count from here.
+void setWaits(InternetApi& api, Handle connection, AnswerWait wait) {
+    setMilliseconds(api, connection, internet::optionConnectTimeout, wait.connectMs);
+    setMilliseconds(api, connection, internet::optionReceiveTimeout, wait.receiveMs);
+    setMilliseconds(api, connection, internet::optionAnswerDeadline, wait.answerMs);
+    setMilliseconds(api, connection, internet::optionSetupDeadline, wait.setupMs);
+    setMilliseconds(api, connection, internet::optionExchangeDeadline, wait.exchangeMs);
+}
+
+DownloadedBody fetch(const char* address, InternetRoot& root, AnswerWait wait) {
     InternetApi& api = root.api();
     const auto canonical = canonicalAddress(api, address);
     if (!canonical)
@@ -172,17 +183,19 @@ ByteBlock fetch(const char* address, InternetRoot& root, AnswerWait wait) {
 
     const auto declared = declaredLength(api, handles.request);
     const std::uint32_t readSize = readSizeFor(declared);
-    ByteBlock body;
+    DownloadedBody body;
     if (declared && *declared > 0 && static_cast<std::uint64_t>(*declared) <= largestBody)
-        reserveBody(body, static_cast<std::size_t>(*declared) + readSize);
-    if (!gatherBody(api, handles.request, readSize, body))
+        reserveBody(body.bytes, static_cast<std::size_t>(*declared) + readSize);
+    const Gathered gathered = gatherBody(api, handles.request, readSize, body.bytes);
+    if (gathered == Gathered::TooLarge)
         return {};
+    body.whole = gathered == Gathered::Whole;
     return body;
 }
 
 }  // namespace
 
-ByteBlock downloadBytes(const char* address, InternetRoot& root, AnswerWait wait) {
+DownloadedBody downloadBody(const char* address, InternetRoot& root, AnswerWait wait) {
     if (address == nullptr || *address == '\0')
         return {};
     try {
@@ -190,6 +203,14 @@ ByteBlock downloadBytes(const char* address, InternetRoot& root, AnswerWait wait
     } catch (...) {
         return {};  // out of memory: the handles were closed on the way out
     }
+}
+
+DownloadedBody downloadBody(const char* address, AnswerWait wait) {
+    return downloadBody(address, processInternetRoot(), wait);
+}
+
+ByteBlock downloadBytes(const char* address, InternetRoot& root, AnswerWait wait) {
+    return downloadBody(address, root, wait).bytes;
 }
 
 ByteBlock downloadBytes(const char* address, AnswerWait wait) {

@@ -55,3 +55,18 @@ std::string programUsage() {
            "The environment variable TAVIMOR_SERVICE takes the same values; the command\n"
            "line wins over it.\n";
 }
+
+std::optional<int> takeProgramOptions(const std::vector<std::string>& arguments,
+                                      const char* environmentValue, const OptionsOutput& output) {
+    const ProgramOptions options = readProgramOptions(arguments, environmentValue);
+    if (!options.error.empty()) {
+        output.showError(options.error);
+        return 2;
+    }
+    if (options.showUsage) {
+        output.showUsage();
+        return 0;
+    }
+    usePictureService(options.service);
+    return std::nullopt;
+}

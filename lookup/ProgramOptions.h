@@ -4,6 +4,8 @@
 // the same choice where no --service is on the command line.
 #include "lookup/PictureService.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,3 +25,16 @@ ProgramOptions readProgramOptions(const std::vector<std::string>& arguments,
 
 // The usage, several lines of plain ASCII ending in a line break.
 std::string programUsage();
+
+// How a desk shows what start-up has to say: an error in the options (the usage is
+// shown with it), or the usage asked for.
+struct OptionsOutput {
+    std::function<void(const std::string& error)> showError;
+    std::function<void()> showUsage;
+};
+
+// Start-up's one reading of the options: the exit code when the program is to end at
+// once (2 after showError, 0 after showUsage), else nothing, with the service of this
+// process's lookups taken from them.
+std::optional<int> takeProgramOptions(const std::vector<std::string>& arguments,
+                                      const char* environmentValue, const OptionsOutput& output);

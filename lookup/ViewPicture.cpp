@@ -1,5 +1,12 @@
 #include "lookup/ViewPicture.h"
 
+#include "lookup/NormalizeIntegerText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 namespace {
 
 constexpr const char* avatarPrefix =
@@ -26,22 +33,57 @@ std::string reminderText(PictureKind kind) {
 
 std::string reminderTitle() { return reminderTitleText; }
 
+namespace {
+
+std::chrono::steady_clock::time_point nowFor(const LookupSeams& seams) {
+    return seams.now ? seams.now() : std::chrono::steady_clock::now();
+}
+
+bool isWholePicture(const DownloadedBody& body, const LookupSeams& seams) {
+    return body.whole && seams.isPicture && seams.isPicture(body.bytes);
+}
+
+// Today's service's wait when the lookup began at start: its own, and never past
+// lookupDeadlineMs from then; nothing when that time has gone.
+std::optional<AnswerWait> currentWaitWithin(std::chrono::steady_clock::time_point start,
+                                            const LookupSeams& seams) {
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(nowFor(seams) - start).count();
+    if (spent >= lookupDeadlineMs)
+        return std::nullopt;
+    AnswerWait wait = currentServiceWait;
+    const auto left = static_cast<std::uint32_t>(lookupDeadlineMs - std::max<std::int64_t>(spent, 0));
+    wait.exchangeMs = std::min(wait.exchangeMs, left);
+    wait.setupMs = std::min(wait.setupMs, left);
+    return wait;
+}
+
+}  // namespace
+
 ByteBlock lookUpPicture(PictureKind kind, const std::string& text, const LookupSeams& seams) {
+    const auto start = nowFor(seams);
+    const std::string number = normalizeIntegerText(text);
     switch (seams.service) {
     case PictureService::Classic:
-        return seams.download(buildPictureAddress(kind, text), AnswerWait{});
-    case PictureService::Current:
-        return seams.download(currentServiceAddress(kind, text), AnswerWait{});
+        return seams.download(buildPictureAddress(kind, text), AnswerWait{}).bytes;
+    case PictureService::Current: {
+        if (number.empty())
+            return {};
+        DownloadedBody current = seams.download(currentServiceAddress(kind, number), currentServiceWait);
+        return current.whole ? std::move(current.bytes) : ByteBlock{};
+    }
     case PictureService::Both:
         break;
     }
-    ByteBlock classic = seams.download(buildPictureAddress(kind, text), handOverWait);
-    if (seams.isPicture && seams.isPicture(classic))
-        return classic;
-    ByteBlock current = seams.download(currentServiceAddress(kind, text), AnswerWait{});
-    if (seams.isPicture && seams.isPicture(current))
-        return current;
-    return classic;
+    DownloadedBody classic = seams.download(buildPictureAddress(kind, text), handOverWait);
+    if (isWholePicture(classic, seams) || number.empty())
+        return std::move(classic.bytes);
+    const auto wait = currentWaitWithin(start, seams);
+    if (!wait)
+        return std::move(classic.bytes);
+    DownloadedBody current = seams.download(currentServiceAddress(kind, number), *wait);
+    if (isWholePicture(current, seams))
+        return std::move(current.bytes);
+    return std::move(classic.bytes);
 }
 
 void viewPicture(PictureKind kind, const LookupSeams& seams) {

@@ -51,7 +51,8 @@ inline constexpr std::uint32_t optionProxyPassword = 44;  // a text and its leng
 // number of milliseconds counted from when it is set on a connection, and holds for every
 // request on it and every redirect hop together, not for each step.
 // Until the first byte of the answer's head: name lookup, connect, any proxy tunnel and
-// TLS handshake, the request, and every hop before the last answer.
+// TLS handshake, the request, and every hop before the last answer. (The layer over
+// libcurl sees the head a line at a time: its deadline holds until the status line is in.)
 inline constexpr std::uint32_t optionAnswerDeadline = 0x7A000001;
 // Until the connection is ready to carry the request: name lookup, connect, any proxy
 // tunnel and the TLS handshake, for each connection the exchange opens.

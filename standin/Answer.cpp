@@ -79,6 +79,7 @@ Answer shaped(const Answer& answer) {
         break;
     case Misbehaviour::StalledBody:
     case Misbehaviour::ResetMidBody:
+    case Misbehaviour::PausedBody:
         if (!wire.contentLength) wire.contentLength = honest;
         break;
     case Misbehaviour::EndlessBody:
@@ -93,9 +94,24 @@ Answer shaped(const Answer& answer) {
         break;
     case Misbehaviour::Silent:
     case Misbehaviour::ResetAtOnce:
+    case Misbehaviour::Drip:
+    case Misbehaviour::SilentTunnel:
         break;
     }
     return wire;
+}
+
+// Each byte of the parts on its own, dripMs apart.
+bool drip(Wire& wire, std::initializer_list<ByteView> parts) {
+    bool first = true;
+    for (const ByteView part : parts) {
+        for (std::size_t at = 0; at < part.size(); ++at) {
+            if (!first && !wire.rest(dripMs)) return false;
+            first = false;
+            if (!wire.send({part.subspan(at, 1)})) return false;
+        }
+    }
+    return true;
 }
 
 void sendForever(Wire& wire, ByteView head, ByteView body) {
@@ -150,8 +166,19 @@ void deliverAnswer(Wire& wire, const Answer& answer, std::string_view version) {
     const ByteView body = *shape.body;
     switch (shape.how) {
     case Misbehaviour::Silent:
+    case Misbehaviour::SilentTunnel:
         wire.holdUntilGone();
         return;
+    case Misbehaviour::Drip:
+        if (drip(wire, {asBytes(head), body})) wire.closeGracefully();
+        return;
+    case Misbehaviour::PausedBody: {
+        const std::size_t cut = std::min(body.size(), shape.cutAfter.value_or(body.size() / 2));
+        if (wire.send({asBytes(head), body.first(cut)}) && wire.rest(shape.pauseMs) &&
+            wire.send({body.subspan(cut)}))
+            wire.closeGracefully();
+        return;
+    }
     case Misbehaviour::ResetAtOnce:
         wire.closeWithReset();
         return;

@@ -10,6 +10,10 @@
 
 namespace standin {
 
+inline constexpr int defaultPauseMs = 7000;
+// Drip: the time between two bytes.
+inline constexpr int dripMs = 1000;
+
 struct Answer {
     int status = 200;
     std::string contentType = "application/octet-stream";
@@ -18,6 +22,7 @@ struct Answer {
     Misbehaviour how = Misbehaviour::None;
     std::optional<std::size_t> cutAfter;
     std::optional<std::string> location;  // the Location header's text
+    int pauseMs = defaultPauseMs;          // PausedBody: how long the body rests halfway
 };
 
 // The answer a scripted reply gives (shares the reply's body, copies nothing).

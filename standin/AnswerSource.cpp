@@ -30,17 +30,37 @@ void AnswerSource::clearReply(Service service) {
     settings[indexOf(service)].reply.reset();
 }
 
+void AnswerSource::setPauseMs(int milliseconds) {
+    std::lock_guard lock(mutex);
+    pauseMs = milliseconds;
+}
+
+Misbehaviour AnswerSource::misbehaviourOf(Service service) {
+    std::lock_guard lock(mutex);
+    const Settings& now = settings[indexOf(service)];
+    return now.reply ? now.reply->how : now.how;
+}
+
 Answer AnswerSource::answerFor(Service service, const LoggedRequest& request) {
     Settings now;
     std::filesystem::path from;
+    int pause = defaultPauseMs;
     {
         std::lock_guard lock(mutex);
         now = settings[indexOf(service)];
         from = folder;
+        pause = pauseMs;
     }
-    if (now.reply) return answerFromReply(std::move(now.reply));
-    if (service == Service::Classic) return folderAnswer(from, now.how, parsePictureTarget(request.target));
-    return folderAnswer(from.empty() ? from : from / request.tunnelHost, now.how, parseCurrentTarget(request.tunnelHost, request.target));
+    Answer answer;
+    if (now.reply)
+        answer = answerFromReply(std::move(now.reply));
+    else if (service == Service::Classic)
+        answer = folderAnswer(from, now.how, parsePictureTarget(request.target));
+    else
+        answer = folderAnswer(from.empty() ? from : from / request.tunnelHost, now.how,
+                              parseCurrentTarget(request.tunnelHost, request.target));
+    answer.pauseMs = pause;
+    return answer;
 }
 
 Answer AnswerSource::folderAnswer(const std::filesystem::path& from, Misbehaviour how, const PictureQuery& query) {

@@ -27,6 +27,9 @@ public:
     void setMisbehaviour(Service service, Misbehaviour how);
     void setReply(Service service, Reply reply);
     void clearReply(Service service);
+    void setPauseMs(int milliseconds);
+    // The scripted reply's misbehaviour while one is set, else the folder answers'.
+    Misbehaviour misbehaviourOf(Service service);
 
     Answer answerFor(Service service, const LoggedRequest& request);
 
@@ -41,6 +44,7 @@ private:
     std::mutex mutex;  // guards the settings; the folder has its own
     std::filesystem::path folder;
     std::array<Settings, serviceCount> settings;
+    int pauseMs = defaultPauseMs;
     PictureFolder pictures;
 };
 

@@ -6,11 +6,15 @@ namespace standin {
 
 const char* const usageText =
     "usage: tavimor-standin [--port N] --folder DIR [--misbehave NAME] [--misbehave-classic NAME]\n"
-    "                       [--misbehave-current NAME] [--tls CA_DIR [--tls-cert CERT]] [--log FILE]\n"
+    "                       [--misbehave-current NAME] [--pause-ms N] [--tls CA_DIR [--tls-cert CERT]]\n"
+    "                       [--log FILE]\n"
     "       tavimor-standin --make-ca CA_DIR\n"
     "  --misbehave NAME          both services answer badly: NAME is one of\n"
     "        none, not-found-page, empty-body, no-content-length, lying-content-length,\n"
-    "        stalled-body, reset-mid-body, endless-body, silent, html-page, reset-at-once\n"
+    "        stalled-body, reset-mid-body, endless-body, silent, html-page, reset-at-once,\n"
+    "        paused-body (half the body, a pause, the rest), drip (a byte a second),\n"
+    "        silent-tunnel (the current service's CONNECT answered, then nothing)\n"
+    "  --pause-ms N              how long paused-body pauses (default 7000)\n"
     "  --misbehave-classic NAME  only the classic service (plain HTTP, face1/face2.qun.qq.com)\n"
     "  --misbehave-current NAME  only the current service (HTTPS in a CONNECT tunnel,\n"
     "                            q1.qlogo.cn and p.qlogo.cn); the last option for a service wins\n"
@@ -53,6 +57,10 @@ std::optional<std::string> takeOption(std::string_view name, std::string_view va
         return misbehaviour({Service::Classic});
     } else if (name == "--misbehave-current") {
         return misbehaviour({Service::Current});
+    } else if (name == "--pause-ms") {
+        const auto pause = parsePort(value);  // a small decimal number, as a port is
+        if (!pause) return "bad pause " + std::string(value);
+        options.pauseMs = *pause;
     } else if (name == "--log") {
         options.logFile = value;
     } else if (name == "--tls") {

@@ -1,5 +1,6 @@
 #pragma once
 // The command line of tavimor-standin.
+#include "standin/Answer.h"
 #include "standin/Misbehaviour.h"
 #include "standin/Service.h"
 #include "standin/TlsCredentials.h"
@@ -15,6 +16,7 @@ struct CommandLine {
     std::uint16_t port = 0;
     std::string folder;
     std::array<Misbehaviour, serviceCount> how{Misbehaviour::None, Misbehaviour::None};  // by indexOf(Service)
+    int pauseMs = defaultPauseMs;  // --pause-ms: how long paused-body rests halfway
     std::string logFile;
     std::string certificates;  // --tls: the folder --make-ca wrote
     CertificateChoice certificate = CertificateChoice::Good;

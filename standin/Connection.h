@@ -22,6 +22,8 @@ struct ConnectionContext {
     // The TLS context a tunnel to host is served with (the pointer keeps it alive);
     // null while no certificates are loaded.
     std::function<std::shared_ptr<SSL_CTX>(std::string_view host)> tlsFor;
+    // Whether a tunnel, once its CONNECT is answered, is to say nothing more.
+    std::function<bool()> tunnelStaysSilent;
 };
 
 void serveConnection(UniqueFd connection, int wakeFd, const ConnectionContext& context);

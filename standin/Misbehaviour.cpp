@@ -12,7 +12,7 @@ struct NamedMisbehaviour {
     std::string_view camelName;  // as the code spells it
 };
 
-constexpr std::array<NamedMisbehaviour, 11> names{{
+constexpr std::array<NamedMisbehaviour, 14> names{{
     {Misbehaviour::None, "none", "None"},
     {Misbehaviour::NotFoundPage, "not-found-page", "NotFoundPage"},
     {Misbehaviour::EmptyBody, "empty-body", "EmptyBody"},
@@ -24,6 +24,9 @@ constexpr std::array<NamedMisbehaviour, 11> names{{
     {Misbehaviour::Silent, "silent", "Silent"},
     {Misbehaviour::HtmlPage, "html-page", "HtmlPage"},
     {Misbehaviour::ResetAtOnce, "reset-at-once", "ResetAtOnce"},
+    {Misbehaviour::PausedBody, "paused-body", "PausedBody"},
+    {Misbehaviour::Drip, "drip", "Drip"},
+    {Misbehaviour::SilentTunnel, "silent-tunnel", "SilentTunnel"},
 }};
 
 }  // namespace

@@ -25,6 +25,12 @@ enum class Misbehaviour {
                          // the picture would be
     ResetAtOnce,         // nothing is sent: the connection is reset (SO_LINGER 0) as soon
                          // as the request has been read
+    PausedBody,          // headers and the first cutAfter bytes (half the body when not
+                         // given), then nothing for the answer's pause, then the rest and
+                         // a proper close
+    Drip,                // the whole answer, head included, one byte a second
+    SilentTunnel,        // the current service: the tunnel's CONNECT is answered, then
+                         // nothing at all (no TLS); the classic service: as Silent
 };
 
 // The Misbehaviour named by a text: "StalledBody" or "stalled-body" and so on;

@@ -50,6 +50,10 @@ void SocketWire::holdUntilGone() {
     standin::holdUntilGone(std::move(fd), wake);
 }
 
+bool SocketWire::rest(int milliseconds) {
+    return waitFor(wake, POLLIN, wake, milliseconds) == WaitResult::TimedOut;
+}
+
 UniqueFd SocketWire::release() {
     return std::move(fd);
 }

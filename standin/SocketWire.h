@@ -15,6 +15,7 @@ public:
     void closeGracefully() override;
     void closeWithReset() override;
     void holdUntilGone() override;
+    bool rest(int milliseconds) override;
 
     // Hands the socket over (to a TLS session) with nothing of it read past what was
     // consumed; the wire is spent.

@@ -22,7 +22,8 @@ struct StandinServer::State {
         : answers(std::move(folder)),
           context{[this](const LoggedRequest& request) { log.record(request); },
                   [this](Service service, const LoggedRequest& request) { return answers.answerFor(service, request); },
-                  [this](std::string_view host) { return tlsFor(host); }},
+                  [this](std::string_view host) { return tlsFor(host); },
+                  [this] { return answers.misbehaviourOf(Service::Current) == Misbehaviour::SilentTunnel; }},
           acceptor([this](UniqueFd connection, int wakeFd) { serveConnection(std::move(connection), wakeFd, context); }) {}
 
     std::shared_ptr<SSL_CTX> tlsFor(std::string_view host) {
@@ -117,6 +118,10 @@ void StandinServer::setMisbehaviour(Misbehaviour how) {
 
 void StandinServer::setMisbehaviour(Service service, Misbehaviour how) {
     state->answers.setMisbehaviour(service, how);
+}
+
+void StandinServer::setPauseMs(int milliseconds) {
+    state->answers.setPauseMs(milliseconds);
 }
 
 void StandinServer::setReply(Reply reply) {

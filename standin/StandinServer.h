@@ -81,6 +81,8 @@ public:
     void setReply(Service service, Reply reply);
     void clearReply();
     void clearReply(Service service);
+    // How long a PausedBody answer rests halfway (defaultPauseMs at first).
+    void setPauseMs(int milliseconds);
 
     // Serves tunnels with the certificates makeTestAuthority() wrote into folder (may
     // be called while running). False, with lastError() saying why, when they cannot

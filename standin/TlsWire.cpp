@@ -88,4 +88,8 @@ void TlsWire::holdUntilGone() {
     standin::holdUntilGone(std::move(fd), wake);
 }
 
+bool TlsWire::rest(int milliseconds) {
+    return waitFor(wake, POLLIN, wake, milliseconds) == WaitResult::TimedOut;
+}
+
 }  // namespace standin

@@ -23,6 +23,7 @@ public:
     void closeGracefully() override;
     void closeWithReset() override;
     void holdUntilGone() override;
+    bool rest(int milliseconds) override;
 
 private:
     struct FreeSsl {

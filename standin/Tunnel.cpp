@@ -29,6 +29,10 @@ void serveTunnel(SocketWire& wire, const LoggedRequest& connect, const Connectio
         return;
     }
     if (!wire.send({asBytes(established)})) return;
+    if (context.tunnelStaysSilent && context.tunnelStaysSilent()) {
+        wire.holdUntilGone();
+        return;
+    }
     const int wakeFd = wire.wakeFd();
     TlsWire secure(wire.release(), wakeFd, tls.get());
     if (!secure.handshake()) return;

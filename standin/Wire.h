@@ -31,6 +31,8 @@ public:
     // Sends nothing more and keeps the connection until the peer goes or the server
     // stops.
     virtual void holdUntilGone() = 0;
+    // Sends nothing for milliseconds; false when the server stops first.
+    virtual bool rest(int milliseconds) = 0;
 
 protected:
     Wire() = default;

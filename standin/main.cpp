@@ -53,6 +53,7 @@ int serve(const standin::CommandLine& options, std::FILE* logOut) {
     standin::StandinServer server(options.folder);
     server.setMisbehaviour(standin::Service::Classic, options.how[standin::indexOf(standin::Service::Classic)]);
     server.setMisbehaviour(standin::Service::Current, options.how[standin::indexOf(standin::Service::Current)]);
+    server.setPauseMs(options.pauseMs);
     server.presentCertificate(options.certificate);
     server.setLogSink([logOut](const standin::LoggedRequest& request) { printRequest(logOut, request); });
     if ((!options.certificates.empty() && !server.useCertificates(options.certificates)) || !server.start(options.port)) {

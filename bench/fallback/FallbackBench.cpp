@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     InternetRoot root(curl);
     LookupSeams seams;
     seams.download = [&root](const std::string& address, AnswerWait wait) {
-        return downloadBytes(address.c_str(), root, wait);
+        return downloadBody(address.c_str(), root, wait);
     };
     seams.isPicture = [](const ByteBlock& block) {
         return recognizePictureFormat(ByteView(block)) != PictureFormat::Unrecognised;

@@ -27,6 +27,13 @@ struct RootObject {
     std::string proxy;
 };
 
+// The whole-request deadlines a connection hands to its requests.
+struct Deadlines {
+    std::optional<std::chrono::steady_clock::time_point> answerBy;
+    std::optional<std::chrono::steady_clock::time_point> setupBy;
+    std::optional<std::chrono::steady_clock::time_point> exchangeBy;
+};
+
 struct ConnectionObject {
     std::uint32_t root = 0;
     std::string hostName;
@@ -36,6 +43,7 @@ struct ConnectionObject {
     std::string proxyUserName;
     std::string proxyPassword;
     Timeouts timeouts;  // the layer's when connected, then as setOption sets them
+    Deadlines deadlines;  // none until setOption sets them
 };
 
 struct RequestObject {
@@ -140,6 +148,27 @@ bool setTimeout(Timeouts& timeouts, std::uint32_t option, const void* buffer, st
     return true;
 }
 
+bool isDeadline(std::uint32_t option) {
+    return option == optionAnswerDeadline || option == optionSetupDeadline || option == optionExchangeDeadline;
+}
+
+// A deadline option's 32-bit number of milliseconds, counted from now; 0 leaves the
+// one there.
+bool setDeadline(Deadlines& deadlines, std::uint32_t option, const void* buffer, std::uint32_t length) {
+    std::uint32_t milliseconds = 0;
+    if (length < sizeof milliseconds)
+        return false;
+    std::memcpy(&milliseconds, buffer, sizeof milliseconds);
+    if (milliseconds == 0)
+        return true;
+    const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    auto& chosen = option == optionAnswerDeadline  ? deadlines.answerBy
+                   : option == optionSetupDeadline ? deadlines.setupBy
+                                                   : deadlines.exchangeBy;
+    chosen = at;
+    return true;
+}
+
 }  // namespace
 
 struct CurlInternet::Object {
@@ -221,6 +250,8 @@ bool CurlInternet::setOption(Handle handle, std::uint32_t option, const void* bu
     if (auto* connection = std::get_if<ConnectionObject>(&object->content)) {
         if (option == optionConnectTimeout || option == optionReceiveTimeout)
             return setTimeout(connection->timeouts, option, buffer, length);
+        if (isDeadline(option))
+            return setDeadline(connection->deadlines, option, buffer, length);
         const auto* text = static_cast<const char*>(buffer);
         std::string value(text, strnlen(text, length));
         if (option == optionProxyUserName)
@@ -256,6 +287,9 @@ Handle CurlInternet::openRequest(Handle connectionHandle, const char* verb, cons
     settings.proxyPassword = connection->proxyPassword;
     settings.connectTimeout = connection->timeouts.connect;
     settings.receiveTimeout = connection->timeouts.receive;
+    settings.answerBy = connection->deadlines.answerBy;
+    settings.setupBy = connection->deadlines.setupBy;
+    settings.exchangeBy = connection->deadlines.exchangeBy;
     applyProxy(settings, *root);
     return adopt(std::make_unique<Object>(Object{std::move(request)}));
 }

@@ -21,7 +21,10 @@
 // the TLS handshake included), and a transfer that receives nothing for 30 s fails.
 // A connection takes the layer's time-outs when it is made; optionConnectTimeout and
 // optionReceiveTimeout set on it (a 32-bit number of milliseconds; 0 changes nothing)
-// apply to every request opened on it afterwards, each redirect hop included.
+// apply to every request opened on it afterwards, each redirect hop included. The
+// deadlines optionAnswerDeadline, optionSetupDeadline and optionExchangeDeadline count
+// from when they are set on a connection and hold for its requests with all their hops
+// together: the connect time-out of each hop is cut to what is left of the setup one.
 #include "platform/InternetApi.h"
 
 #include <chrono>

@@ -67,7 +67,12 @@ bool Transfer::configure() {
             return false;
         headerList = grown;
     }
-    const auto connectMs = static_cast<long>(settings.connectTimeout.count());
+    auto connectTimeout = settings.connectTimeout;
+    if (settings.setupBy)
+        connectTimeout = std::min(connectTimeout, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                      *settings.setupBy - Clock::now()));
+    // libcurl takes 0 as its own default: a deadline already passed is 1 ms.
+    const long connectMs = std::max(1L, static_cast<long>(connectTimeout.count()));
     bool ok = curl().easySetopt(easy, CURLOPT_URL, settings.url.c_str()) == CURLE_OK &&
               curl().easySetopt(easy, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
               curl().easySetopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L) == CURLE_OK &&
@@ -204,16 +209,24 @@ void Transfer::pump() {
         finishWith(CURLE_OK);
 }
 
+std::optional<Transfer::Clock::time_point> Transfer::nextDeadline() const {
+    std::optional<Clock::time_point> next = settings.exchangeBy;
+    const auto take = [&next](Clock::time_point at) { next = next ? std::min(*next, at) : at; };
+    if (settings.answerBy && !answerBegun)
+        take(*settings.answerBy);
+    if (lastActivity)
+        take(*lastActivity + settings.receiveTimeout);
+    return next;
+}
+
 void Transfer::waitForData() {
     long waitMs = longestPollMs;
-    if (lastActivity) {
-        const auto quiet = Clock::now() - *lastActivity;
-        if (quiet >= settings.receiveTimeout) {
+    if (const auto deadline = nextDeadline()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+        if (left.count() <= 0) {
             finishWith(CURLE_OPERATION_TIMEDOUT);
             return;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            settings.receiveTimeout - quiet);
         waitMs = std::clamp(static_cast<long>(left.count()) + 1, 1L, longestPollMs);
     }
     curl().multiPoll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
@@ -237,6 +250,7 @@ std::size_t Transfer::onBody(char* data, std::size_t size, std::size_t count, vo
 
 std::size_t Transfer::takeHeader(const char* data, std::size_t size) {
     lastActivity = Clock::now();
+    answerBegun = true;
     const std::string_view line(data, size);
     if (startsWithNoCase(line, "HTTP/")) {
         contentLengthText.reset();  // a new response (after a 1xx one)

@@ -34,6 +34,12 @@ struct TransferSettings {
     std::string proxyPassword;
     std::chrono::milliseconds connectTimeout{60000};
     std::chrono::milliseconds receiveTimeout{30000};  // longest wait with no data at all
+    // Deadlines of the whole request, every hop included (InternetApi.h): until the
+    // first byte of the answer's head, until the connection is ready for the request,
+    // until the body's last byte. A passed one ends the exchange as a time-out.
+    std::optional<std::chrono::steady_clock::time_point> answerBy;
+    std::optional<std::chrono::steady_clock::time_point> setupBy;
+    std::optional<std::chrono::steady_clock::time_point> exchangeBy;
 };
 
 class Transfer {
@@ -70,7 +76,8 @@ private:
     void pump();
     void waitForData();
     void finishWith(CURLcode code);
-    bool receiveTimedOut(Clock::time_point now);
+    // The earliest deadline that still holds, if any.
+    std::optional<Clock::time_point> nextDeadline() const;
     // Where read() puts the body: a caller's buffer, or the end of a caller's block.
     struct Destination {
         std::uint8_t* buffer = nullptr;
@@ -92,6 +99,7 @@ private:
     bool added = false;
 
     bool headersDone = false;
+    bool answerBegun = false;  // a line of the head came
     bool done = false;
     CURLcode result = CURLE_OK;
     std::optional<std::string> contentLengthText;

@@ -1,7 +1,7 @@
 #include "desk/qt/NumberEdit.h"
 
 #include "desk/qt/Cp936.h"
-#include "ui/NormalizeIntegerText.h"
+#include "lookup/NormalizeIntegerText.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>

@@ -18,26 +18,23 @@ namespace {
 
 // The command line (without the program's name) and TAVIMOR_SERVICE: the service of
 // the lookups, or the exit code when the program is to end at once (the usage asked
-// for, or options that are wrong).
-std::optional<int> takeProgramOptions(int argc, char** argv) {
+// for, or options that are wrong), its text on the standard streams.
+std::optional<int> applyCommandLine(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const ProgramOptions options = readProgramOptions(arguments, std::getenv(serviceVariable));
-    if (!options.error.empty()) {
-        std::fprintf(stderr, "tavimor: %s\n%s", options.error.c_str(), programUsage().c_str());
-        return 2;
-    }
-    if (options.showUsage) {
-        std::fputs(programUsage().c_str(), stdout);
-        return 0;
-    }
-    usePictureService(options.service);
-    return std::nullopt;
+    return takeProgramOptions(
+        arguments, std::getenv(serviceVariable),
+        OptionsOutput{
+            .showError = [](const std::string& error) {
+                std::fprintf(stderr, "tavimor: %s\n%s", error.c_str(), programUsage().c_str());
+            },
+            .showUsage = [] { std::fputs(programUsage().c_str(), stdout); },
+        });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> exitCode = takeProgramOptions(argc, argv))
+    if (const std::optional<int> exitCode = applyCommandLine(argc, argv))
         return *exitCode;
     const ProcessScope process;
     makeProgramFolderCurrent();

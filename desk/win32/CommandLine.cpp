@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* usageTitle = "Tavimor - usage";
 constexpr const char* errorTitle = "Tavimor - command line";
-constexpr int exitUsage = 0;
 constexpr int exitError = 2;
 
 struct LocalFreer {
@@ -74,22 +73,22 @@ bool writeToParentConsole(const std::string& text) {
 }  // namespace
 
 std::optional<int> applyCommandLine() {
+    const auto showError = [](const std::string& error) {
+        showMessageBox(error + "\n\n" + programUsage(), errorTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    };
     const auto arguments = commandArguments();
-    const auto variable = serviceVariableValue();
-    ProgramOptions options;
-    if (arguments)
-        options = readProgramOptions(*arguments, variable ? variable->c_str() : nullptr);
-    else
-        options.error = "an option holds a character that is not in code page 936";
-    if (!options.error.empty()) {
-        showMessageBox(options.error + "\n\n" + programUsage(), errorTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    if (!arguments) {
+        showError("an option holds a character that is not in code page 936");
         return exitError;
     }
-    if (options.showUsage) {
-        if (!writeToParentConsole(programUsage()))
-            showMessageBox(programUsage(), usageTitle, MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
-        return exitUsage;
-    }
-    usePictureService(options.service);
-    return std::nullopt;
+    const auto variable = serviceVariableValue();
+    return takeProgramOptions(*arguments, variable ? variable->c_str() : nullptr,
+                              OptionsOutput{
+                                  .showError = showError,
+                                  .showUsage = [] {
+                                      if (!writeToParentConsole(programUsage()))
+                                          showMessageBox(programUsage(), usageTitle,
+                                                         MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+                                  },
+                              });
 }

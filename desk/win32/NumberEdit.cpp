@@ -2,7 +2,7 @@
 
 #include "desk/win32/GdiHandles.h"
 #include "desk/win32/Cp936.h"
-#include "ui/NormalizeIntegerText.h"
+#include "lookup/NormalizeIntegerText.h"
 
 #include <commctrl.h>
 

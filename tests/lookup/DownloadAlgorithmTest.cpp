@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -54,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DownloadBytes, ASuccessReadsUntilTheEndMarkAndClosesRequestThenConnection) {
     FakeInternet fake;
-    fake.contentLength = "10";
+    fake.contentLength.emplace("10");
     fake.chunks = {bytes("01234"), bytes("56789")};
     InternetRoot root(fake);
     EXPECT_EQ(downloadBytes(address, root), bytes("0123456789"));
@@ -178,9 +180,61 @@ TEST(DownloadBytes, AReadFailingAfterPartOfTheBodyKeepsThatPart) {
     EXPECT_EQ(fake.openHandles(), 1u);
 }
 
+// The body of two chunks, or of 100 KiB chunks for ever; the read after them fails if
+// asked.
+DownloadedBody downloadScripted(bool failAfterChunks, bool endless) {
+    FakeInternet fake;
+    fake.chunks = {bytes("a whole"), bytes(" picture")};
+    if (endless)
+        fake.chunks = {ByteBlock(102400, 0x5A)};
+    fake.endlessChunks = endless;
+    fake.failAfterChunks = failAfterChunks;
+    InternetRoot root(fake);
+    return downloadBody(address, root);
+}
+
+// Whole means every read succeeded to the end mark; a failed read keeps the part but
+// says it is cut; a body past the limit gives nothing.
+TEST(DownloadBody, TellsAWholeBodyFromOneCutShort) {
+    struct Case {
+        const char* name;
+        bool failAfterChunks;
+        bool endless;
+        ByteBlock body;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"to the end", false, false, bytes("a whole picture"), true},
+        {"a read fails", true, false, bytes("a whole picture"), false},
+        {"past the limit", false, true, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DownloadedBody got = downloadScripted(c.failAfterChunks, c.endless);
+        EXPECT_EQ(got.bytes, c.body);
+        EXPECT_EQ(got.whole, c.whole);
+    }
+}
+
+// Each wait asked for goes on the connection, under its option, before the request
+// opens; a wait of 0 is not set at all.
+TEST(DownloadBody, TheWaitsGoOnTheConnectionBeforeTheRequestOpens) {
+    FakeInternet fake;
+    InternetRoot root(fake);
+    downloadBody(address, root, AnswerWait{.connectMs = 1, .receiveMs = 2, .answerMs = 3, .setupMs = 0, .exchangeMs = 5});
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected{{internet::optionConnectTimeout, 1},
+                                                          {internet::optionReceiveTimeout, 2},
+                                                          {internet::optionAnswerDeadline, 3},
+                                                          {internet::optionExchangeDeadline, 5}};
+    EXPECT_EQ(fake.connectionNumbers, expected);
+    const std::string text = fake.callText();
+    EXPECT_LT(text.find("setOption " + std::to_string(internet::optionExchangeDeadline) + " connection"),
+              text.find("openRequest"));
+}
+
 TEST(DownloadBytes, ABodyGrowingPastTheLimitGivesTheEmptyBlock) {
     FakeInternet fake;
-    fake.contentLength = "100000000";
+    fake.contentLength.emplace("100000000");
     fake.chunks = {ByteBlock(102400, 0x5A)};
     fake.endlessChunks = true;
     InternetRoot root(fake);

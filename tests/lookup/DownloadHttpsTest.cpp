@@ -230,26 +230,55 @@ protected:
     }
 };
 
-TEST_F(HandOverWait, ASilentClassicHostEndsAfterTheReceiveWait) {
+TEST_F(HandOverWait, ASilentClassicHostEndsAtTheAnswerDeadline) {
     curl.setTimeouts(neverByItself);
     folder.write("7.jpg", patternBytes(500));
     server.setMisbehaviour(Service::Classic, Misbehaviour::Silent);
     const auto result = downloadWithin(classic7, handOverWait);
-    ASSERT_TRUE(result.has_value()) << "the receive wait was not applied";
+    ASSERT_TRUE(result.has_value()) << "the answer deadline was not applied";
     EXPECT_TRUE(result->empty());
     EXPECT_EQ(shownLines(server.requests()), std::vector<std::string>{"GET " + classic7 + " HTTP/1.0"});
 }
 
-TEST_F(HandOverWait, AConnectionThatIsNeverTakenEndsAfterTheConnectWait) {
+TEST_F(HandOverWait, AConnectionThatIsNeverTakenEndsAtTheAnswerDeadline) {
     clearProxyVariables();  // straight to the listener
     curl.setTimeouts(neverByItself);
     auto full = std::make_unique<FullBacklogListener>();
     ASSERT_TRUE(full->ready());
-    const AnswerWait connectOnly{handOverWait.connectMs, 0};
-    const auto result = downloadWithin(full->origin() + "/cgi/svr/face/getface?uin=7", connectOnly,
+    const auto result = downloadWithin(full->origin() + "/cgi/svr/face/getface?uin=7", handOverWait,
                                        [&full] { full.reset(); });  // the next try is refused
-    ASSERT_TRUE(result.has_value()) << "the connect wait was not applied";
+    ASSERT_TRUE(result.has_value()) << "the answer deadline was not applied";
     EXPECT_TRUE(result->empty());
+}
+
+// Today's service misbehaving after its tunnel opens: the setup deadline ends a tunnel
+// that never brings the TLS handshake, the exchange deadline an answer that comes a byte
+// a second; each at its time, with the layer's own waits far away.
+TEST_F(HandOverWait, TodaysServiceEndsAtItsDeadlinesWhateverTheTunnelDoes) {
+    struct Case {
+        const char* name;
+        Misbehaviour how;
+        AnswerWait wait;
+        std::chrono::milliseconds ends;
+    };
+    const Case cases[] = {
+        {"silent after the tunnel opens", Misbehaviour::SilentTunnel, {.setupMs = 1500}, std::chrono::milliseconds(1500)},
+        {"a byte a second", Misbehaviour::Drip, {.setupMs = 5000, .exchangeMs = 3000}, std::chrono::milliseconds(3000)},
+        {"silent after the handshake", Misbehaviour::Silent, {.receiveMs = 1500}, std::chrono::milliseconds(1500)},
+    };
+    curl.setTimeouts(neverByItself);
+    folder.write("q1.qlogo.cn/7.jpg", patternBytes(500));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setMisbehaviour(Service::Current, c.how);
+        const auto start = std::chrono::steady_clock::now();
+        const auto result = downloadWithin(avatar7, c.wait);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(result.has_value()) << "the deadline was not applied";
+        EXPECT_TRUE(result->empty());
+        EXPECT_GE(took, c.ends);
+        EXPECT_LT(took, c.ends + std::chrono::milliseconds(1500));
+    }
 }
 
 TEST_F(HandOverWait, TheWaitsBelongToTheirConnectionOnly) {

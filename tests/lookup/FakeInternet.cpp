@@ -60,9 +60,14 @@ Handle FakeInternet::connect(Handle root, const char*, std::uint16_t, const char
     return openHandle("connection");
 }
 
-bool FakeInternet::setOption(Handle handle, std::uint32_t option, const void*, std::uint32_t) {
+bool FakeInternet::setOption(Handle handle, std::uint32_t option, const void* buffer, std::uint32_t length) {
     const auto found = open.find(handle.value);
     const std::string on = found == open.end() ? "closed" : found->second;
+    if (on == "connection" && length == sizeof(std::uint32_t) && buffer != nullptr) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, buffer, sizeof value);
+        connectionNumbers.emplace_back(option, value);
+    }
     return step("setOption " + std::to_string(option) + " " + on);
 }
 

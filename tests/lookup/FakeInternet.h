@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FakeInternet final : public internet::InternetApi {
@@ -21,6 +22,7 @@ public:
     bool failAfterChunks = false;             // the read after the chunks fails
 
     std::vector<std::string> calls;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> connectionNumbers;  // 32-bit options set on a connection, in order
     std::vector<std::uint32_t> readSizes;
     std::vector<std::uint32_t> canonicalBufferSizes;
     std::uint32_t lastRequestFlags = 0;

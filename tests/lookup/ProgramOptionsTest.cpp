@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,35 @@ TEST(ProgramOptions, TheUsageNamesEveryValueAndTheVariable) {
                              "TAVIMOR_SERVICE"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     EXPECT_EQ(usage.back(), '\n');
+}
+
+// Start-up's one reading: an error ends with 2 and leaves the service alone, the usage
+// with 0, good options go on with their service.
+TEST(ProgramOptions, StartUpEndsOnAnErrorOrTheUsageAndElseTakesTheService) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<int> exitCode;
+        std::string shown;  // "error: ..." or "usage"
+        PictureService service;
+    };
+    const Case cases[] = {
+        {{"--service=current"}, std::nullopt, "", PictureService::Current},
+        {{"--service=nothing"}, 2, "error: --service: \"nothing\" is not a service (classic, current or both)",
+         PictureService::Both},
+        {{"--help", "--service=classic"}, 0, "usage", PictureService::Both},
+    };
+    for (const Case& c : cases) {
+        usePictureService(PictureService::Both);
+        std::string shown;
+        const OptionsOutput output{
+            .showError = [&shown](const std::string& error) { shown = "error: " + error; },
+            .showUsage = [&shown] { shown = "usage"; },
+        };
+        EXPECT_EQ(takeProgramOptions(c.arguments, nullptr, output), c.exitCode);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(pictureServiceInUse(), c.service);
+    }
+    usePictureService(PictureService::Both);
 }
 
 }  // namespace

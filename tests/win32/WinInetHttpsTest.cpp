@@ -69,7 +69,7 @@ struct Lookup {
     ByteBlock operator()(PictureKind kind, const std::string& number, PictureService service) {
         LookupSeams seams;
         seams.download = [this](const std::string& address, AnswerWait wait) {
-            return downloadBytes(address.c_str(), root, wait);
+            return downloadBody(address.c_str(), root, wait);
         };
         seams.isPicture = [](const ByteBlock& block) {
             return recognizePictureFormat(ByteView(block)) != PictureFormat::Unrecognised;

@@ -1,4 +1,4 @@
-#include "ui/NormalizeIntegerText.h"
+#include "lookup/NormalizeIntegerText.h"
 
 #include <algorithm>
 #include <cstdint>
