@@ -1,5 +1,7 @@
 #include "desk/win32/WinInetInternet.h"
 
+#include "desk/win32/WinInetProgress.h"
+
 #include "http/EscapeUnsafeBytes.h"
 #include "http/InternetRedirect.h"
 #include "platform/InternetUrl.h"
@@ -77,6 +79,32 @@ std::optional<std::string> redirectLocation(HINTERNET request) {
 // ordinary user has under Linux (8 MiB), and few calls for a large body.
 constexpr std::size_t mapStretch = std::size_t{1} << 20;
 
+// The body length the answer head declares, when the body must have that many bytes:
+// not for a HEAD request, a 1xx, 204 or 304 answer, or a chunked body.
+std::optional<std::uint64_t> declaredBodyLength(HINTERNET request, const std::string& verb) {
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    if (verb == "HEAD" ||
+        !HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
+        status < 200 || status == 204 || status == 304)
+        return std::nullopt;
+    char text[64] = {};
+    size = sizeof text;
+    if (HttpQueryInfoA(request, HTTP_QUERY_TRANSFER_ENCODING, text, &size, nullptr))
+        return std::nullopt;
+    size = sizeof text;
+    if (!HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr))
+        return std::nullopt;
+    std::uint64_t length = 0;
+    const std::string_view digits(text, std::min<std::size_t>(size, sizeof text));
+    for (const char c : digits) {
+        if (c < '0' || c > '9' || length > (UINT64_MAX - 9) / 10)
+            return std::nullopt;
+        length = length * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return digits.empty() ? std::nullopt : std::optional<std::uint64_t>(length);
+}
+
 std::vector<const char*> pointersTo(const std::vector<std::string>& texts) {
     std::vector<const char*> pointers;
     for (const std::string& text : texts)
@@ -152,9 +180,15 @@ Handle WinInetInternet::openRoot(const char* agent, std::uint32_t accessType, co
     // access the two calls end with on Windows.
     if (accessType == INTERNET_OPEN_TYPE_DIRECT)
         accessType = INTERNET_OPEN_TYPE_PRECONFIG;
-    HINTERNET root = InternetOpenA(agent, accessType, proxy, proxyBypass, flags);
-    if (root != nullptr)
-        applyTimeouts(root, timeouts);
+    HINTERNET root = InternetOpenA(agent, accessType, proxy, proxyBypass, flags | INTERNET_FLAG_ASYNC);
+    if (root == nullptr)
+        return {};
+    // Its connections and requests take the callback from the root as they are made.
+    if (InternetSetStatusCallbackA(root, &WinInetProgress::statusCallback) == INTERNET_INVALID_STATUS_CALLBACK) {
+        InternetCloseHandle(root);
+        return {};
+    }
+    applyTimeouts(root, timeouts);
     return adopt(root);
 }
 
@@ -165,6 +199,9 @@ void WinInetInternet::applyTimeouts(void* handle, WinInetTimeouts waits) {
     DWORD receiveMs = waits.receiveMs;
     InternetSetOptionA(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &connectMs, sizeof connectMs);
     InternetSetOptionA(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveMs, sizeof receiveMs);
+    // One address, tried once: the connect time-out would otherwise hold for each.
+    DWORD attempts = 1;
+    InternetSetOptionA(handle, INTERNET_OPTION_CONNECT_RETRIES, &attempts, sizeof attempts);
 }
 
 Handle WinInetInternet::connect(Handle root, const char* hostName, std::uint16_t port,
@@ -180,7 +217,7 @@ Handle WinInetInternet::connect(Handle root, const char* hostName, std::uint16_t
     const Handle handle = adopt(connection);
     servers[handle.value] = Server{parent, hostName != nullptr ? hostName : "", port,
                                    userName != nullptr ? userName : "", password != nullptr ? password : "",
-                                   timeouts};
+                                   timeouts, {}};
     return handle;
 }
 
@@ -195,6 +232,12 @@ bool WinInetInternet::setOption(Handle handle, std::uint32_t option, const void*
         const auto& info = *static_cast<const ProxyInfo*>(buffer);
         INTERNET_PROXY_INFO platformInfo{info.accessType, info.proxy, info.proxyBypass};
         return InternetSetOptionA(target, option, &platformInfo, sizeof platformInfo) != FALSE;
+    }
+    if (option == optionAnswerDeadline || option == optionSetupDeadline || option == optionExchangeDeadline) {
+        if (servers.count(handle.value) == 0 || buffer == nullptr || length != sizeof(std::uint32_t))
+            return false;
+        rememberDeadline(handle, option, buffer, length);
+        return true;
     }
     if (InternetSetOptionA(target, option, const_cast<void*>(buffer), length) == FALSE)
         return false;
@@ -216,6 +259,43 @@ void WinInetInternet::rememberTimeout(Handle handle, std::uint32_t option, const
         server->second.timeouts.receiveMs = milliseconds;
 }
 
+// A deadline set on a connection, counted from now, for its requests and their hops.
+void WinInetInternet::rememberDeadline(Handle handle, std::uint32_t option, const void* buffer,
+                                       std::uint32_t length) {
+    std::uint32_t milliseconds = 0;
+    std::memcpy(&milliseconds, buffer, std::min<std::size_t>(length, sizeof milliseconds));
+    const SteadyTime when = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto apply = [&](ExchangeDeadlines& deadlines) {
+        if (option == optionAnswerDeadline)
+            deadlines.answer = when;
+        else if (option == optionSetupDeadline)
+            deadlines.setup = when;
+        else
+            deadlines.exchange = when;
+    };
+    apply(servers[handle.value].deadlines);
+    for (auto& [request, setup] : requests)
+        if (setup.connection == handle.value)
+            apply(setup.server.deadlines);
+}
+
+// A request on connection whose progress the status callback reports; null when WinINet
+// would not open it.
+void* WinInetInternet::openHop(RequestSetup& setup, void* connection, const char* objectName,
+                               const char* referrer, std::uint32_t flags) {
+    auto progress = std::make_shared<WinInetProgress>((flags & INTERNET_FLAG_SECURE) != 0);
+    auto acceptTypes = pointersTo(setup.acceptTypes);
+    const DWORD_PTR context = WinInetProgress::enrol(progress);
+    HINTERNET request = HttpOpenRequestA(connection, setup.verb.c_str(), objectName,
+                                         setup.version.empty() ? nullptr : setup.version.c_str(), referrer,
+                                         acceptTypes.data(), flags, context);
+    if (request == nullptr)
+        WinInetProgress::withdraw(context);
+    else
+        setup.progress = std::move(progress);
+    return request;
+}
+
 Handle WinInetInternet::openRequest(Handle connection, const char* verb, const char* objectName,
                                     const char* version, const char* referrer,
                                     const char* const* acceptTypes, std::uint32_t flags,
@@ -225,12 +305,9 @@ Handle WinInetInternet::openRequest(Handle connection, const char* verb, const c
     if (parent == nullptr || server == servers.end())
         return {};
     flags |= INTERNET_FLAG_NO_AUTO_REDIRECT;
-    const Handle handle = adopt(HttpOpenRequestA(parent, verb, objectName, version, referrer,
-                                                 const_cast<LPCSTR*>(acceptTypes), flags, context));
-    if (!handle)
-        return {};
-    RequestSetup& setup = requests[handle.value];
+    RequestSetup setup;
     setup.server = server->second;
+    setup.connection = connection.value;
     setup.verb = verb != nullptr ? verb : "GET";
     setup.version = version != nullptr ? version : "";
     for (const char* const* type = acceptTypes; type != nullptr && *type != nullptr; ++type)
@@ -238,6 +315,10 @@ Handle WinInetInternet::openRequest(Handle connection, const char* verb, const c
     setup.flags = flags;
     setup.chain = RedirectChain(addressOf(server->second.host, server->second.port,
                                           (flags & INTERNET_FLAG_SECURE) != 0, objectName));
+    (void)context;
+    const Handle handle = adopt(openHop(setup, parent, objectName, referrer, flags));
+    if (handle)
+        requests[handle.value] = std::move(setup);
     return handle;
 }
 
@@ -248,7 +329,7 @@ bool WinInetInternet::sendRequest(Handle request, const char* headers, std::uint
     if (target == nullptr || setup == requests.end())
         return false;
     for (;;) {
-        if (!HttpSendRequestA(target, headers, headersLength, const_cast<void*>(optional), optionalLength))
+        if (!sendAndWait(target, setup->second, headers, headersLength, optional, optionalLength))
             return false;
         // A redirect's own body is never read. One not followed (a loop, too many hops,
         // a target of another scheme) ends the request.
@@ -280,15 +361,41 @@ void* WinInetInternet::nextHop(std::uint32_t request, RequestSetup& setup, const
     if (!connection)
         return nullptr;
     applyTimeouts(connection.get(), server.timeouts);
-    auto acceptTypes = pointersTo(setup.acceptTypes);
-    HINTERNET hop = HttpOpenRequestA(connection.get(), setup.verb.c_str(), parts->pathWithQuery.c_str(),
-                                     setup.version.c_str(), nullptr, acceptTypes.data(), setup.flags, 0);
+    HINTERNET hop = openHop(setup, connection.get(), parts->pathWithQuery.c_str(), nullptr, setup.flags);
     if (hop == nullptr)
         return nullptr;
     InternetCloseHandle(handles[request]);
     handles[request] = hop;
     setup.hopConnection = std::move(connection);  // the last hop's, closed after its request
     return hop;
+}
+
+// Sends the current hop's request and waits for its answer head, within the deadlines.
+bool WinInetInternet::sendAndWait(void* request, RequestSetup& setup, const char* headers,
+                                  std::uint32_t headersLength, const void* optional,
+                                  std::uint32_t optionalLength) {
+    WinInetProgress& progress = *setup.progress;
+    progress.expectCompletion();
+    if (HttpSendRequestA(request, headers, headersLength, const_cast<void*>(optional), optionalLength))
+        return true;
+    if (GetLastError() != ERROR_IO_PENDING)
+        return false;
+    const ExchangeDeadlines& deadlines = setup.server.deadlines;
+    if (!progress.waitForCompletion([&] { return deadlines.whileAsking(progress.connectionReady()); })) {
+        giveUp(request, setup);
+        return false;
+    }
+    return progress.succeeded();
+}
+
+// A call past its deadline: whatever WinINet still does for the request ends at the
+// next step it takes, and the request reads nothing more.
+void WinInetInternet::giveUp(void* request, RequestSetup& setup) {
+    DWORD shortest = 1;
+    for (const DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
+                               INTERNET_OPTION_RECEIVE_TIMEOUT})
+        InternetSetOptionA(request, option, &shortest, sizeof shortest);
+    setup.failed = true;
 }
 
 bool WinInetInternet::queryContentLength(Handle request, char* buffer, std::uint32_t& length) {
@@ -305,20 +412,75 @@ bool WinInetInternet::queryContentLength(Handle request, char* buffer, std::uint
 bool WinInetInternet::readFile(Handle request, void* buffer, std::uint32_t toRead,
                                std::uint32_t& bytesRead) {
     void* target = find(request);
-    const auto setup = requests.find(request.value);
+    const auto found = requests.find(request.value);
     bytesRead = 0;
-    if (target == nullptr || setup == requests.end() || setup->second.failed)
+    if (target == nullptr || found == requests.end() || found->second.failed)
         return false;
-    DWORD count = 0;
-    const bool ok = InternetReadFile(target, buffer, toRead, &count) != FALSE;
-    if (!ok && count == 0)
-        return false;
-    // Wine ends a read that times out with FALSE and the bytes that did come: those are
-    // handed out now, and the next read fails at once rather than wait out the
-    // time-out again.
-    setup->second.failed = !ok;
-    bytesRead = std::min<std::uint32_t>(count, toRead);
+    RequestSetup& setup = found->second;
+    if (setup.received == 0 && !setup.declaredLength)
+        setup.declaredLength = declaredBodyLength(target, setup.verb);
+    std::uint32_t count = 0;
+    BodyRead outcome = readBody(target, setup, static_cast<std::uint8_t*>(buffer), toRead, count);
+    setup.received += count;
+    if (outcome == BodyRead::Ended && setup.declaredLength && setup.received < *setup.declaredLength)
+        outcome = BodyRead::Failed;  // the connection closed before the body was whole
+    if (outcome == BodyRead::Failed) {
+        // The bytes that came are handed out now; the next read fails at once.
+        setup.failed = true;
+        if (count == 0)
+            return false;
+    }
+    bytesRead = count;
     return true;
+}
+
+// Reads until toRead bytes have come, the body has ended or the read failed; count
+// receives the bytes that came either way. A read never waits past the exchange deadline
+// or the receive time-out without a byte.
+WinInetInternet::BodyRead WinInetInternet::readBody(void* request, RequestSetup& setup, std::uint8_t* buffer,
+                                                     std::uint32_t toRead, std::uint32_t& count) {
+    count = 0;
+    const auto exchange = setup.server.deadlines.exchange;
+    while (count < toRead) {
+        if (exchange && std::chrono::steady_clock::now() >= *exchange)
+            return BodyRead::Failed;
+        // IRF_NO_WAIT: what has come, at once; WinINet never keeps the buffer for later.
+        INTERNET_BUFFERSA part{};
+        part.dwStructSize = sizeof part;
+        part.lpvBuffer = buffer + count;
+        part.dwBufferLength = toRead - count;
+        setup.progress->expectCompletion();
+        if (InternetReadFileExA(request, &part, IRF_NO_WAIT, 0)) {
+            count += std::min<std::uint32_t>(part.dwBufferLength, toRead - count);
+            if (part.dwBufferLength != 0)
+                continue;
+            // Nothing: the body has ended, or nothing has come yet.
+            DWORD available = 0;
+            setup.progress->expectCompletion();
+            if (InternetQueryDataAvailable(request, &available, 0, 0)) {
+                if (available == 0)
+                    return BodyRead::Ended;
+                continue;
+            }
+        }
+        // Pending: WinINet waits on its own thread for more to come.
+        if (GetLastError() != ERROR_IO_PENDING || !waitForData(request, setup))
+            return BodyRead::Failed;
+    }
+    return BodyRead::Filled;
+}
+
+// Waits for a pending read's completion, within the receive time-out and the exchange
+// deadline; false when it failed or did not come in time.
+bool WinInetInternet::waitForData(void* request, RequestSetup& setup) {
+    WinInetProgress& progress = *setup.progress;
+    const std::optional<SteadyTime> until =
+        setup.server.deadlines.whileReading(std::chrono::milliseconds(setup.server.timeouts.receiveMs));
+    if (!progress.waitForCompletion([&] { return until; })) {
+        giveUp(request, setup);
+        return false;
+    }
+    return progress.succeeded();
 }
 
 bool WinInetInternet::readFileAppending(Handle request, ByteBlock& body, std::uint32_t toRead,

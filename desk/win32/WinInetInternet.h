@@ -11,29 +11,53 @@
 // time-out set on a connection replaces the default for that connection and for every
 // connection a redirect of its requests opens.
 //
+// Bounded as a whole: the root is opened asynchronous (INTERNET_FLAG_ASYNC), and the calls
+// that wait (sending a request, reading a body that has not come yet) wait here, on the
+// request's WinInetProgress, for no longer than the deadlines set on the connection
+// (optionAnswerDeadline, optionSetupDeadline, optionExchangeDeadline) allow, and a body
+// read for no longer than the receive time-out without a byte. WinINet's own waits are
+// for each step: its name lookup has none at all, and its connect time-out holds for
+// each address it tries. Here a deadline holds for everything before it together, the
+// name lookup included, on every hop: a call past it fails, and WinINet's work on it is
+// given up (Windows ends it as its handle closes; Wine lets it run out its own time-outs
+// on a thread of its own). Each connection also makes one attempt at one address
+// (INTERNET_OPTION_CONNECT_RETRIES 1). The answer deadline ends when the last hop's
+// answer head is in (WinINet tells no earlier point), the setup deadline when the request
+// itself is sent on a connection that is ready (for a secure request, once TLS is up,
+// after any proxy tunnel). The caller's context numbers are not passed on: the layer
+// numbers each request itself to find its progress.
+//
+// A body ends whole only when it has all the bytes its Content-Length declares: a
+// connection that closes before then, like a deadline or the receive time-out passing,
+// makes the read fail after handing out every byte that came.
+//
 // A secure request (flagSecure) is made with INTERNET_FLAG_SECURE on the server's own
 // port, through the proxy the system names for https (under Wine: https_proxy), and
 // WinINet checks the server's certificate: one that does not verify fails sendRequest.
 // No flag that lets such a certificate through is ever set, and nothing is shown.
 //
 // Redirects are followed here, not by WinINet (which under Wine follows a loop without
-// end): by the Linux layer's rule (http/InternetRedirect.h), each hop a new
-// connection and request under the same root, the request's handle then naming the
-// last hop's. A redirect not followed fails sendRequest, as on Linux.
+// end): by the rule in http/InternetRedirect.h, each hop a new connection and request
+// under the same root, the request's handle then naming the last hop's, all hops under
+// the first connection's deadlines. A redirect not followed fails sendRequest.
 //
 // readFileAppending maps the body's room in 1 MiB ahead of the reads: a Windows program
 // under Wine gets no large pages, and each fresh 4 KiB page a read first reached would
 // otherwise cost a fault of its own.
+#include "desk/win32/ExchangeDeadlines.h"
 #include "http/InternetRedirect.h"
 #include "platform/InternetApi.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace internet {
+
+class WinInetProgress;
 
 struct WinInetTimeouts {
     std::uint32_t connectMs = 60000;
@@ -86,6 +110,7 @@ private:
         std::string userName;
         std::string password;
         WinInetTimeouts timeouts;  // the connection's, handed to each hop's connection
+        ExchangeDeadlines deadlines;  // the connection's, for every hop together
     };
     // How much of the block a body is read into has been mapped in.
     struct BodyPages {
@@ -103,13 +128,28 @@ private:
         OwnedHandle hopConnection;  // the connection of the current hop, once one was followed
         bool failed = false;        // a read failed after handing out what had come
         BodyPages bodyPages;
+        std::uint32_t connection = 0;  // the caller's connection handle it was opened on
+        std::shared_ptr<WinInetProgress> progress;  // of the current hop's request
+        std::uint64_t received = 0;                  // body bytes handed out
+        std::optional<std::uint64_t> declaredLength; // what the answer's head declares
     };
+    // How a stretch of reading ended.
+    enum class BodyRead { Filled, Ended, Failed };
 
     Handle adopt(void* platformHandle);
     void* find(Handle handle) const;
     static void applyTimeouts(void* handle, WinInetTimeouts waits);
     void rememberTimeout(Handle handle, std::uint32_t option, const void* buffer, std::uint32_t length);
     void* nextHop(std::uint32_t request, RequestSetup& setup, const std::string& location);
+    void* openHop(RequestSetup& setup, void* connection, const char* objectName, const char* referrer,
+                  std::uint32_t flags);
+    bool sendAndWait(void* request, RequestSetup& setup, const char* headers, std::uint32_t headersLength,
+                     const void* optional, std::uint32_t optionalLength);
+    BodyRead readBody(void* request, RequestSetup& setup, std::uint8_t* buffer, std::uint32_t toRead,
+                      std::uint32_t& count);
+    static bool waitForData(void* request, RequestSetup& setup);
+    static void giveUp(void* request, RequestSetup& setup);
+    void rememberDeadline(Handle handle, std::uint32_t option, const void* buffer, std::uint32_t length);
     static void mapAhead(BodyPages& pages, ByteBlock& body, std::uint32_t toRead);
 
     WinInetTimeouts timeouts;
