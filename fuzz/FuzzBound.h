@@ -24,8 +24,8 @@ inline bool withinFuzzBound(std::uint64_t pixels, unsigned bitsPerPixel) {
     return pixels <= fuzzPixels || pixels > maxDecodedBytes * 8 / bitsPerPixel;
 }
 
-// A PNG's size from its IHDR (0xAARRGGBB once decoded); bytes with no IHDR where libpng
-// first looks for one fail there and are decoded.
+// A PNG's size from its IHDR (0xAARRGGBB once decoded); bytes with no IHDR where a
+// reader first looks for one fail there and are decoded.
 inline bool pngWithinFuzzBound(ByteView bytes) {
     constexpr std::size_t ihdrAt = 8 + 4, sizeAt = ihdrAt + 4;
     if (bytes.size() < sizeAt + 8 || std::memcmp(bytes.data() + ihdrAt, "IHDR", 4) != 0)

@@ -12,7 +12,7 @@ add_logic_tests(bytes_tests TIMEOUT 60
 
 # What caps a child process's address space and reads /proc is POSIX only.
 set(decoderSources RecognitionTest.cpp BmpDecodeTest.cpp JpegDecodeTest.cpp IconDecodeTest.cpp
-  PcxDecodeTest.cpp SizeLimitTest.cpp)
+  PcxDecodeTest.cpp SizeLimitTest.cpp PngImageDataTest.cpp PngUnfilterTest.cpp)
 if(UNIX)
   list(APPEND decoderSources PngDecodeTest.cpp HostileInputTest.cpp)
 endif()
@@ -20,6 +20,10 @@ list(TRANSFORM decoderSources PREPEND ${logicTests}/decoders/)
 add_logic_tests(decoder_tests TIMEOUT 300
   SOURCES ${decoderSources}
   LIBRARIES tavimor_decode tavimor_fixtures PNG::PNG)
+
+add_logic_tests(png_memory_tests TIMEOUT 300
+  SOURCES ${logicTests}/decoders/PngMemoryTest.cpp ${logicTests}/decoders/CountingAllocator.cpp
+  LIBRARIES tavimor_decode tavimor_fixtures)
 
 add_logic_tests(gif_tests TIMEOUT 120
   SOURCES ${logicTests}/gif/GifLzwTest.cpp ${logicTests}/gif/GifReadTest.cpp

@@ -1,6 +1,7 @@
-// PNG decoding throughput, in MB/s of 32-bit output pixels, of our decoder (libdeflate to
-// 0xAARRGGBB) against Qt's PNG reader converted to the same ARGB32 pixels and
-// stb_image asked for four channels, on the same files in one run. Before timing, the
+// PNG decoding throughput, in MB/s of 32-bit output pixels, of our decoder (libdeflate in
+// place, or zlib a few rows at a time for the interlaced picture, to 0xAARRGGBB) against
+// Qt's PNG reader converted to the same ARGB32 pixels and stb_image asked for four
+// channels, on the same files in one run. Before timing, the
 // three outputs are checked to be the same pixels; the ratios are printed at the end.
 #include "PngInputs.h"
 #include "PngPeers.h"

@@ -1,5 +1,5 @@
 #pragma once
-// PNG images, read with libpng: PNG pictures, and the PNG images inside ICO and CUR files.
+// PNG images: PNG pictures, and the PNG images inside ICO and CUR files.
 #include "bytes/ByteBlock.h"
 #include "picture/decode/MadeIcon.h"
 
