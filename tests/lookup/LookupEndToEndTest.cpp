@@ -336,6 +336,40 @@ private slots:
         QCOMPARE(server->acceptedConnections(), std::size_t{0});
     }
 
+    // A press that leaves the focus where it is (as an accessibility action presses):
+    // the box's text was never normalised, and today's service still gets only the
+    // number, or nothing when the text holds none.
+    void aPressThatKeepsTheFocusAsksTodaysServiceOnlyForTheNumber_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("current");  // "": not asked
+        QTest::newRow("leading zeros") << "0007" << "GET https://q1.qlogo.cn/g?b=qq&nk=7&s=640 HTTP/1.0";
+        QTest::newRow("past 32 bits") << "99999999999"
+                                      << "GET https://q1.qlogo.cn/g?b=qq&nk=2147483647&s=640 HTTP/1.0";
+        QTest::newRow("a minus alone") << "-" << "";
+        QTest::newRow("pasted letters") << "abc" << "";
+        QTest::newRow("pasted letters after a number") << "12abc" << "GET https://q1.qlogo.cn/g?b=qq&nk=12&s=640 HTTP/1.0";
+    }
+
+    void aPressThatKeepsTheFocusAsksTodaysServiceOnlyForTheNumber() {
+        QFETCH(QString, typed);
+        QFETCH(QString, current);
+        server->setMisbehaviour(standin::Service::Classic, standin::Misbehaviour::HtmlPage);
+        QTest::mouseClick(&window->qqNumberEdit, Qt::LeftButton);
+        window->qqNumberEdit.insert(typed);  // as a paste puts it, unfiltered
+        QCOMPARE(window->qqNumberEdit.text(), typed);
+        window->viewAvatarButton.click();
+        QCOMPARE(window->qqNumberEdit.text(), typed);  // the focus never left the box
+        std::vector<std::string> expected{"GET " + avatarAddress + typed.toStdString() + " HTTP/1.0"};
+        if (!current.isEmpty()) {
+            expected.push_back("CONNECT q1.qlogo.cn:443 HTTP/1.1");
+            expected.push_back(current.toStdString());
+        }
+        std::vector<std::string> logged;
+        for (const auto& request : server->requests())
+            logged.push_back(request.shownLine());
+        QCOMPARE(logged, expected);
+    }
+
     // Neither answer holds a picture: the box keeps the classic bytes, as with the
     // classic service alone, and shows no picture.
     void whenBothFailTheClassicAnswerIsKept_data() {

@@ -23,9 +23,6 @@ using std::chrono::milliseconds;
 
 // The layer's receive wait in these tests, unless a test says otherwise.
 const milliseconds quietLimit{800};
-// Longer than any wait applied here, far shorter than the layer's own time-outs a
-// test leaves in place: only a wait that was not applied reaches it.
-const milliseconds hangBound{15000};
 
 void clearProxyVariables() {
     for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
