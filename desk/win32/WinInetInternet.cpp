@@ -1,6 +1,7 @@
 #include "desk/win32/WinInetInternet.h"
 
 #include "desk/win32/WinInetProgress.h"
+#include "desk/win32/WineAbortGuard.h"
 
 #include "http/EscapeUnsafeBytes.h"
 #include "http/InternetRedirect.h"
@@ -180,6 +181,7 @@ Handle WinInetInternet::openRoot(const char* agent, std::uint32_t accessType, co
     // access the two calls end with on Windows.
     if (accessType == INTERNET_OPEN_TYPE_DIRECT)
         accessType = INTERNET_OPEN_TYPE_PRECONFIG;
+    guardAgainstWineAborts();
     HINTERNET root = InternetOpenA(agent, accessType, proxy, proxyBypass, flags | INTERNET_FLAG_ASYNC);
     if (root == nullptr)
         return {};

@@ -25,7 +25,9 @@
 // answer head is in (WinINet tells no earlier point), the setup deadline when the request
 // itself is sent on a connection that is ready (for a secure request, once TLS is up,
 // after any proxy tunnel). The caller's context numbers are not passed on: the layer
-// numbers each request itself to find its progress.
+// numbers each request itself to find its progress. WinINet reads a request's optional
+// data on its own thread: it must outlive the request's handle (the download sends none).
+// Under Wine the root is opened behind guardAgainstWineAborts (WineAbortGuard.h).
 //
 // A body ends whole only when it has all the bytes its Content-Length declares: a
 // connection that closes before then, like a deadline or the receive time-out passing,

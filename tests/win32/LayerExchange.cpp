@@ -27,7 +27,8 @@ Outcome exchange(const char* host, std::uint16_t port, bool secure, Waits waits)
     const Handle connection = layer.connect(root, host, port, "", "", internet::serviceHttp, 0, 0);
     outcome.waitsTaken = setWait(layer, connection, internet::optionAnswerDeadline, waits.answerMs) &&
                          setWait(layer, connection, internet::optionSetupDeadline, waits.setupMs) &&
-                         setWait(layer, connection, internet::optionExchangeDeadline, waits.exchangeMs);
+                         setWait(layer, connection, internet::optionExchangeDeadline, waits.exchangeMs) &&
+                         setWait(layer, connection, internet::optionReceiveTimeout, waits.receiveMs);
     const std::uint32_t flags =
         internet::flagReload | internet::flagNoCacheWrite | (secure ? internet::flagSecure : 0);
     const Handle request = layer.openRequest(connection, "GET", "/cgi/svr/face/getface?uin=1001", "HTTP/1.0",

@@ -12,6 +12,7 @@ struct Waits {
     std::uint32_t answerMs = 0;
     std::uint32_t setupMs = 0;
     std::uint32_t exchangeMs = 0;
+    std::uint32_t receiveMs = 0;  // WinINet's own wait for each next byte; 0: an hour
 };
 
 struct Outcome {

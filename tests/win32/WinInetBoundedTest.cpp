@@ -77,6 +77,25 @@ TEST(WinInetBounded, TheSetupDeadlineEndsATunnelThatStaysSilentOrNeverOpens) {
     }
 }
 
+// Under Wine, WinINet asserts when a handshake through the tunnel fails (here at its own
+// 1 s receive time-out), which would end this process; the layer lets only WinINet's
+// thread end, and the request fails at the setup deadline.
+TEST(WinInetBounded, ATlsHandshakeFailingInTheTunnelLeavesTheProcessRunning) {
+    LoopbackProxy::process().answerWith([](LoopbackExchange& peer) {
+        peer.send("HTTP/1.1 200 Connection established\r\n\r\n");
+        peer.pause(60s);
+    });
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const auto outcome = exchangeWithin(20s, "q1.qlogo.cn", 443, true, Waits{0, 3000, 15000, 1000});
+        ASSERT_TRUE(outcome) << "still waiting after 20 s";
+        EXPECT_TRUE(outcome->waitsTaken);
+        EXPECT_FALSE(outcome->answered);
+        EXPECT_GE(seconds(outcome->took), 1.0);
+        EXPECT_LT(seconds(outcome->took), 4.5);
+    }
+}
+
 TEST(WinInetBounded, AConnectionReadyInTimeIsNotCutByTheSetupDeadlineWhileItsAnswerComes) {
     LoopbackProxy::process().answerWith([](LoopbackExchange& peer) {
         peer.pause(2500ms);
