@@ -54,7 +54,7 @@ TEST(PngMemory, RowsPastTheirLimitFailBeforeAnythingIsAllocated) {
     EXPECT_LT(largest, std::size_t{1} << 20) << "the decoder asked for " << largest << " bytes";
 }
 
-#if defined(__linux__) && !defined(TAVIMOR_UNDER_ASAN)
+#if defined(__linux__)
 std::uint64_t peakResidentBytes() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
@@ -96,12 +96,12 @@ std::optional<std::uint64_t> peakGrowthOfDecoding(const ByteBlock& png, std::uin
 
 // The largest pictures of each road: a one-colour RGBA picture of 8000 x 8000 (a 265 KB
 // file, read in place), the largest 16-bit one and the largest interlaced one (both
-// streamed). Each raises the peak by at most its pixels and 64 MiB.
+// streamed). Each raises the peak by at most its pixels and 64 MiB. (Under ASan, whose
+// shadow memory grows with every allocation, the pictures are decoded and checked, and
+// the release build measures the peak.)
 TEST(PngMemory, LargestPicturesRaiseThePeakByTheirPixels) {
 #if !defined(__linux__)
     GTEST_SKIP() << "the peak resident size is read from /proc";
-#elif defined(TAVIMOR_UNDER_ASAN)
-    GTEST_SKIP() << "ASan's shadow memory grows with every allocation; the release build measures the peak";
 #else
     const struct {
         const char* what;
@@ -117,7 +117,9 @@ TEST(PngMemory, LargestPicturesRaiseThePeakByTheirPixels) {
         ASSERT_TRUE(growth) << c.what << ": not decoded";
         const std::uint64_t pixels = std::uint64_t{4} * static_cast<std::uint64_t>(c.width) *
                                      static_cast<std::uint64_t>(c.height);
+#ifndef TAVIMOR_UNDER_ASAN
         EXPECT_LE(*growth, pixels + (std::uint64_t{64} << 20)) << c.what << ": " << png.size() << " bytes of file";
+#endif
         std::printf("%s (%zu bytes of file): peak +%.1f MiB for %.1f MiB of pixels\n", c.what, png.size(),
                     static_cast<double>(*growth) / (1 << 20), static_cast<double>(pixels) / (1 << 20));
     }
