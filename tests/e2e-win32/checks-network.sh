@@ -12,7 +12,7 @@ survives() {
     xsWaitFor 10 requestsReach $((before + 1)) || fail "${how:-normal} $number: no request reached the stand-in"
     started=$SECONDS
     clockNow "$xsWork/held.png"
-    xsWaitFor "$within" clockDiffers "$xsWork/held.png" "$xsWork/free.png" ||
+    xsWaitForExactly "$within" clockDiffers "$xsWork/held.png" "$xsWork/free.png" ||
         fail "${how:-normal} $number: the window did not come back within $within s"
     kill -0 "$xsProgramPid" 2>/dev/null || fail "${how:-normal} $number: the program ended"
     echo "ok: ${how:-normal} $number: the window came back within $((SECONDS - started)) s"

@@ -12,6 +12,20 @@ source "$source/scripts/lib/xsession.sh"
 source "$source/scripts/lib/wineprivate.sh"
 trap 'xsStopAll; wpStop; rm -rf "$xsWork"' EXIT
 
+# Through scripts/lib/wine32/wine (qemu-i386) every Windows process runs on an emulated
+# CPU: it starts, draws and ends a few times slower. The checks' waits for those are
+# stretched by e2eSlow (3 there, else 1); xsWaitForExactly, for the waits that bound the
+# program's own time-outs, is not.
+e2eSlow=1
+case "$(command -v wine)" in */wine32/wine) /usr/lib/wine/wine --version >/dev/null 2>&1 || e2eSlow=3 ;; esac
+eval "$(declare -f xsWaitFor | sed '1s/^xsWaitFor/xsWaitForExactly/')"
+xsWaitFor() {
+    local seconds=$1
+    shift
+    xsWaitForExactly $((seconds * e2eSlow)) "$@"
+}
+xsWindowWait=$((60 * e2eSlow))
+
 fail() {
     echo "FAIL ($check): $*" >&2
     [ -f "$xsWork/last.png" ] && cp "$xsWork/last.png" "$artifacts/$check-failed.png"
