@@ -128,8 +128,8 @@ xsStartProgram() {
     http_proxy="http://127.0.0.1:$xsPort" https_proxy="${https_proxy:-http://127.0.0.1:$xsPort}" no_proxy="" \
         "$@" >"$xsWork/program.log" 2>&1 &
     xsProgramPid=$!
-    xsWindow=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tavimor$' 2>/dev/null | head -n 1) || true
-    [ -n "$xsWindow" ] || { echo "no window titled Tavimor appeared within 60 s" >&2; return 1; }
+    xsWindow=$(timeout "${xsWindowWait:-60}" xdotool search --sync --onlyvisible --name '^Tavimor$' 2>/dev/null | head -n 1) || true
+    [ -n "$xsWindow" ] || { echo "no window titled Tavimor appeared within ${xsWindowWait:-60} s" >&2; return 1; }
     timeout 5 xdotool windowactivate --sync "$xsWindow" >/dev/null 2>&1 || true
 }
 

@@ -99,9 +99,14 @@ startMenu="$driveC/ProgramData/Microsoft/Windows/Start Menu/Programs"
 shortcut=$startMenu/Tavimor/Tavimor.lnk
 vendorKey=${uninstallKey%%\\Microsoft\\*}'\Tavimor developers'
 
-# Every file and folder a user's view of the machine shows (not Wine's own state).
+# Every file and folder a user's view of the machine shows (not Wine's own state). A 32-bit
+# prefix has no "Program Files (x86)": only the folders there are listed, or find fails.
 visibleTree() {
-    (cd "$driveC" && find 'Program Files' 'Program Files (x86)' ProgramData users -path '*/Temp' -prune -o -print 2>/dev/null | sort)
+    local top folders=()
+    for top in 'Program Files' 'Program Files (x86)' ProgramData users; do
+        [ -e "$driveC/$top" ] && folders+=("$top")
+    done
+    (cd "$driveC" && find "${folders[@]}" -path '*/Temp' -prune -o -print | sort)
 }
 
 # Prints the value $2 of registry key $1 (empty when there is none).
