@@ -27,10 +27,10 @@ include(GoogleTest)
 # Adds a test program whose tests ctest runs one by one; listing them, like running
 # them, goes through the emulator when there is one.
 function(add_logic_tests name)
-  cmake_parse_arguments(arg "" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(arg "" "TIMEOUT" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest_main tavimor_warnings)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT ${arg_TIMEOUT} LABELS logic)
+    PROPERTIES TIMEOUT ${arg_TIMEOUT} LABELS logic ${arg_PROPERTIES})
 endfunction()
 include(${PROJECT_SOURCE_DIR}/tests/LogicTests.cmake)

@@ -28,5 +28,6 @@ struct DecodedForBox {
     std::unique_ptr<BoxAnimation> animation;
 };
 
-// animateGif: the box's setting, passed on to the GIF loader.
+// animateGif: the box's setting, passed on to the GIF loader. A decoder that runs out of
+// memory gives neither a still picture nor an animation (the format stays recognised).
 DecodedForBox decodeForBox(const BoxDecoders& decoders, ByteView bytes, bool animateGif);

@@ -25,6 +25,17 @@ add_logic_tests(png_memory_tests TIMEOUT 300
   SOURCES ${logicTests}/decoders/PngMemoryTest.cpp ${logicTests}/decoders/CountingAllocator.cpp
   LIBRARIES tavimor_decode tavimor_fixtures)
 
+# Each format's largest picture in a child process with its memory capped and measured
+# (POSIX; an address-space cap means nothing under a sanitizer's shadow memory). Under
+# qemu's user mode the guest is given the 2 GiB of address space the shipped 32-bit
+# Windows program has (qemu keeps no RLIMIT_AS cap of its own).
+if(UNIX AND NOT TAVIMOR_SANITIZE AND NOT TAVIMOR_TSAN)
+  add_logic_tests(largest_picture_tests TIMEOUT 600
+    SOURCES ${logicTests}/decoders/LargestPictureTest.cpp
+    LIBRARIES tavimor_boxdecoders tavimor_fixtures
+    PROPERTIES ENVIRONMENT QEMU_RESERVED_VA=0x80000000 RUN_SERIAL TRUE)
+endif()
+
 add_logic_tests(gif_tests TIMEOUT 120
   SOURCES ${logicTests}/gif/GifLzwTest.cpp ${logicTests}/gif/GifReadTest.cpp
           ${logicTests}/gif/GifAnimatorTest.cpp ${logicTests}/gif/GifPlayerTest.cpp

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <new>
+
 namespace {
 
 QColor colourFromBgr(std::uint32_t bbggrr) {
@@ -38,6 +40,18 @@ void applyFrame(QFrame& frame, BorderStyle style) {
     }
 }
 
+// Saves the painter's state and restores it however the scope is left.
+class SavedPainter {
+public:
+    explicit SavedPainter(QPainter& p) : painter(p) { painter.save(); }
+    ~SavedPainter() { painter.restore(); }
+    SavedPainter(const SavedPainter&) = delete;
+    SavedPainter& operator=(const SavedPainter&) = delete;
+
+private:
+    QPainter& painter;
+};
+
 }  // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent), decoders(defaultBoxDecoders()) {
@@ -51,11 +65,20 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), decoders(defaultBoxDec
 
 PictureBox::~PictureBox() { discardShown(); }
 
-// Stop first, then replace: a running animation may still be reading storedBytes.
+// Stop first, then replace: a running animation may still be reading storedBytes. The
+// old bytes go before the new ones are copied, so the two are never held at once. Where
+// the memory left is too little to keep the bytes, the box holds none; too little to
+// decode them, it keeps them and shows its background.
 void PictureBox::setPicture(const ByteBlock& block) {
     discardShown();
-    storedBytes = block;
-    if (!storedBytes.empty()) decode();
+    ByteBlock().swap(storedBytes);
+    try {
+        storedBytes = block;
+        if (!storedBytes.empty()) decode();
+    } catch (const std::bad_alloc&) {
+        animation.reset();
+        setShown(ShownPicture());
+    }
     update();
 }
 
@@ -114,14 +137,24 @@ void PictureBox::paintEvent(QPaintEvent*) {
     if (animation && !animationStarted) {
         // The first paint only starts the worker; its frames repaint the box.
         animationStarted = true;
-        animation->start([this] {
-            QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
-        });
+        animation->start(
+            [this] { QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection); },
+            {});
     } else {
-        if (animation) showLatestFrame();
-        drawPlaced(painter);
+        drawShown(painter);
     }
     drawFrame(&painter);
+}
+
+// The latest picture over the background; where the memory left is too little to draw
+// it, the background alone.
+void PictureBox::drawShown(QPainter& painter) {
+    try {
+        if (animation) showLatestFrame();
+        drawPlaced(painter);
+    } catch (const std::bad_alloc&) {
+        setShown(ShownPicture());
+    }
 }
 
 // Draws the shown picture with the box's placement: a copy where it is drawn at the
@@ -135,7 +168,7 @@ void PictureBox::drawPlaced(QPainter& painter) {
     if (placed.width <= 0 || placed.height <= 0) return;
     const QPoint at = client.topLeft() + QPoint(placed.x, placed.y);
     const QSize size(placed.width, placed.height);
-    painter.save();
+    const SavedPainter saved(painter);
     painter.setClipRect(client);
     // A reduced picture at natural size: the part that shows is its top left, kept as it is.
     const bool cornerShows = size == shown.natural && !shown.corner.isNull() &&
@@ -147,7 +180,6 @@ void PictureBox::drawPlaced(QPainter& painter) {
     else // reduced or enlarged from the picture's own pixels at the device's resolution
         painter.drawImage(QRect(at, size),
                           scaledTo((QSizeF(size) * painter.device()->devicePixelRatioF()).toSize()));
-    painter.restore();
 }
 
 // The shown picture scaled to size, kept until the size or the picture changes.

@@ -57,6 +57,7 @@ private:
     void decode();
     void setShown(ShownPicture picture);
     void showLatestFrame();
+    void drawShown(QPainter& painter);
     void drawPlaced(QPainter& painter);
     const QImage& scaledTo(QSize size);
 

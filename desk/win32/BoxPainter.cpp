@@ -9,9 +9,8 @@ std::uint32_t channelOver(std::uint32_t pixel, std::uint32_t background, int shi
     return own + (under * (255 - alpha) + 127) / 255;
 }
 
-void stretchPixels(HDC dc, const PremultipliedPixels& pixels, const PlacedRect& to,
-                   COLORREF background) {
-    const std::vector<std::uint32_t> opaque = overBackground(pixels, background);
+void stretchPixels(HDC dc, const PremultipliedPixels& pixels, const std::uint32_t* dibPixels,
+                   const PlacedRect& to) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = pixels.width;
@@ -20,7 +19,7 @@ void stretchPixels(HDC dc, const PremultipliedPixels& pixels, const PlacedRect& 
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     StretchDIBits(dc, to.x, to.y, to.width, to.height, 0, 0, pixels.width, pixels.height,
-                  opaque.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+                  dibPixels, &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 } // namespace
@@ -38,6 +37,25 @@ std::vector<std::uint32_t> overBackground(const PremultipliedPixels& pixels, COL
     return opaque;
 }
 
+const std::uint32_t* DibPixels::of(const std::shared_ptr<const ReadyPicture>& picture,
+                                   const PremultipliedPixels& pixels, COLORREF background) {
+    if (pixels.opaque) return pixels.argb.data();
+    if (owner != picture || source != &pixels || composedOver != background) {
+        clear();
+        composed = overBackground(pixels, background);
+        owner = picture;
+        source = &pixels;
+        composedOver = background;
+    }
+    return composed.data();
+}
+
+void DibPixels::clear() {
+    owner.reset();
+    source = nullptr;
+    std::vector<std::uint32_t>().swap(composed);
+}
+
 int stretchModeFor(int bitsPerPixel) { return bitsPerPixel > 16 ? HALFTONE : COLORONCOLOR; }
 
 RECT drawnRect(const ReadyPicture& picture, const PlacedRect& placed, const RECT& client, bool natural) {
@@ -49,22 +67,25 @@ RECT drawnRect(const ReadyPicture& picture, const PlacedRect& placed, const RECT
     return {left, top, left + placed.width, top + placed.height};
 }
 
-void drawReadyPicture(HDC dc, const ReadyPicture& picture, const PlacedRect& placed,
-                      const RECT& client, COLORREF background, bool natural) {
+void drawReadyPicture(HDC dc, const std::shared_ptr<const ReadyPicture>& ready,
+                      const PlacedRect& placed, const RECT& client, COLORREF background,
+                      bool natural, DibPixels& dib) {
+    const ReadyPicture& picture = *ready;
     const RECT to = drawnRect(picture, placed, client, natural);
     if (IsRectEmpty(&to)) return;
+    const PremultipliedPixels& pixels =
+        natural && !picture.corner.empty() ? picture.corner : picture.image;
+    const std::uint32_t* dibPixels = dib.of(ready, pixels, background);
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
     SetStretchBltMode(dc, stretchModeFor(GetDeviceCaps(dc, BITSPIXEL)));
     SetBrushOrgEx(dc, 0, 0, nullptr); // HALFTONE asks for it after the mode is set
-    const PremultipliedPixels& pixels =
-        natural && !picture.corner.empty() ? picture.corner : picture.image;
-    stretchPixels(dc, pixels, {to.left, to.top, to.right - to.left, to.bottom - to.top}, background);
+    stretchPixels(dc, pixels, dibPixels, {to.left, to.top, to.right - to.left, to.bottom - to.top});
     RestoreDC(dc, saved);
 }
 
-void paintBox(HDC dc, const RECT& client, const ReadyPicture* picture, const PlacedRect& placed,
-              COLORREF background, bool natural) {
+void paintBox(HDC dc, const RECT& client, const std::shared_ptr<const ReadyPicture>& picture,
+              const PlacedRect& placed, COLORREF background, bool natural, DibPixels& dib) {
     const RECT covered = picture ? drawnRect(*picture, placed, client, natural) : RECT{};
     const int saved = SaveDC(dc);
     if (!IsRectEmpty(&covered))
@@ -73,5 +94,5 @@ void paintBox(HDC dc, const RECT& client, const ReadyPicture* picture, const Pla
     SetDCBrushColor(dc, background);
     FillRect(dc, &client, brush);
     RestoreDC(dc, saved);
-    if (picture) drawReadyPicture(dc, *picture, placed, client, background, natural);
+    if (picture) drawReadyPicture(dc, picture, placed, client, background, natural, dib);
 }

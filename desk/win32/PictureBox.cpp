@@ -6,6 +6,7 @@
 #include "picture/animation/LoadGif.h"
 #include "picture/decode/Placement.h"
 
+#include <new>
 #include <utility>
 
 namespace {
@@ -56,17 +57,30 @@ void PictureBox::clientResized() {
     client = now;
 }
 
-// Stop first, then replace: a running animation may still be reading storedBytes.
+// Stop first, then replace: a running animation may still be reading storedBytes. The
+// old bytes go before the new ones are copied, so the two are never held at once. Where
+// the memory left is too little to keep the bytes, the box holds none; too little to
+// decode them, it keeps them and shows its background.
 void PictureBox::setPicture(const ByteBlock& block) {
     discardShown();
-    storedBytes = block;
-    if (!storedBytes.empty()) decode();
+    ByteBlock().swap(storedBytes);
+    try {
+        storedBytes = block;
+        if (!storedBytes.empty()) decode();
+    } catch (const std::bad_alloc&) {
+        animation.reset();
+        shown.reset();
+    }
     if (window) InvalidateRect(window, nullptr, FALSE);
 }
 
+// The worker has given its device context back by the time stop() returns.
 void PictureBox::discardShown() {
     if (animation) animation->stop();
-    if (workerDc) ReleaseDC(window, std::exchange(workerDc, nullptr));
+    {
+        const std::lock_guard guard(busy);
+        dibPixels.clear();
+    }
     animation.reset();
     animationStarted = false;
     shown.reset();
@@ -96,33 +110,49 @@ void PictureBox::paint() {
     if (animation && !animationStarted) {
         // The first paint only starts the worker, which draws every frame from then on.
         animationStarted = true;
-        draw(scope.deviceContext(), nullptr);
-        animation->start([this] { drawFrame(); });
+        draw(scope.deviceContext(), {});
+        animation->start([this] { drawFrame(); }, [this] { releaseWorkerDc(); });
         return;
     }
     const std::shared_ptr<const ReadyPicture> frame = animation ? animation->currentFrame() : shown;
-    draw(scope.deviceContext(), frame.get());
+    draw(scope.deviceContext(), frame);
 }
 
 // On the worker's thread, after each frame it has handed over. The box outlives the
 // worker: it stops the animation before the picture is replaced and before it goes.
-// The worker keeps the device context it takes for its first frame until it has ended
-// (the box gives it back then): a context taken and given back for each frame costs
-// round trips to the wineserver under Wine. The system keeps a kept context's visible
-// area up to date as the window moves.
+// The worker keeps the device context it takes for its first frame until it ends, and
+// gives it back itself (a context goes back on the thread that took it): a context
+// taken and given back for each frame costs round trips to the wineserver under Wine.
+// The system keeps a kept context's visible area up to date as the window moves.
 void PictureBox::drawFrame() {
     const std::shared_ptr<const ReadyPicture> frame = animation->currentFrame();
     if (!workerDc) workerDc = GetDC(window);
     if (!workerDc) return;
-    draw(workerDc, frame.get());
+    draw(workerDc, frame);
     letDrawingOut();
 }
 
-void PictureBox::draw(HDC dc, const ReadyPicture* picture) {
+// On the worker's thread, as it ends.
+void PictureBox::releaseWorkerDc() {
+    if (workerDc) ReleaseDC(window, std::exchange(workerDc, nullptr));
+}
+
+// Where the memory left is too little to draw the picture, the background alone.
+void PictureBox::draw(HDC dc, const std::shared_ptr<const ReadyPicture>& picture) {
     const std::lock_guard guard(busy);
     const COLORREF background = asColorRef(settings.backgroundColour);
+    try {
+        drawPicture(dc, picture, background);
+    } catch (const std::bad_alloc&) {
+        dibPixels.clear();
+        paintBox(dc, client, nullptr, {}, background, false, dibPixels);
+    }
+}
+
+void PictureBox::drawPicture(HDC dc, const std::shared_ptr<const ReadyPicture>& picture,
+                             COLORREF background) {
     if (!picture) {
-        paintBox(dc, client, nullptr, {}, background, false);
+        paintBox(dc, client, nullptr, {}, background, false, dibPixels);
         return;
     }
     const int logicalWidth = MulDiv(client.right, USER_DEFAULT_SCREEN_DPI, dotsPerInch);
@@ -132,5 +162,5 @@ void PictureBox::draw(HDC dc, const ReadyPicture* picture) {
     const bool natural = logical.width == picture->naturalWidth &&
                          logical.height == picture->naturalHeight &&
                          dotsPerInch == USER_DEFAULT_SCREEN_DPI;
-    paintBox(dc, client, picture, scaled(logical, dotsPerInch), background, natural);
+    paintBox(dc, client, picture, scaled(logical, dotsPerInch), background, natural, dibPixels);
 }

@@ -4,10 +4,12 @@
 // Presses go to the window beneath (a press on the box drags the window).
 //
 // An animated GIF's worker draws each frame into the box itself, through a device
-// context of the box's own (GetDC, kept while the worker runs), so an animation goes on
+// context of the box's own (GetDC on the worker's thread, kept while it runs and given
+// back there with ReleaseDC as it ends), so an animation goes on
 // while the window's thread is held (a download blocks it). The worker's drawing and the box's paint never
 // overlap: each holds the box's busy lock while it draws.
 #include "bytes/ByteBlock.h"
+#include "desk/win32/BoxPainter.h"
 #include "desk/win32/DrawnControl.h"
 #include "picture/BoxDecoders.h"
 #include "picture/animation/BoxAnimation.h"
@@ -50,7 +52,10 @@ private:
     void decode();
     void paint();
     void drawFrame();
-    void draw(HDC dc, const ReadyPicture* picture);
+    void releaseWorkerDc();
+    void draw(HDC dc, const std::shared_ptr<const ReadyPicture>& picture);
+    void drawPicture(HDC dc, const std::shared_ptr<const ReadyPicture>& picture,
+                     COLORREF background); // under busy
     void clientResized();
 
     BoxSettings settings;
@@ -65,5 +70,6 @@ private:
     std::mutex busy;
     RECT client{};
     int dotsPerInch = USER_DEFAULT_SCREEN_DPI;
-    HDC workerDc = nullptr; // the worker's, from its first frame until it has ended
+    DibPixels dibPixels;    // under busy
+    HDC workerDc = nullptr; // the worker's alone, from its first frame until it ends
 };

@@ -10,8 +10,8 @@
 // and unchanged until stop() has returned: replacing a picture is stop, then replace
 // the stored bytes, then decode the new ones; never the other way round.
 //
-// Threads: start, stop and currentFrame are called on the box's thread; frameReady is
-// called on the worker's thread. The worker does all the drawing and reducing itself
+// Threads: start, stop and currentFrame are called on the box's thread; frameReady and
+// workerEnding are called on the worker's thread. The worker does all the drawing and reducing itself
 // (makeReadyPicture after each image drawn onto its canvas) and hands over a finished,
 // immutable frame; the box's paint only wraps the frame's pixels as an image and copies
 // them into place. currentFrame takes the frame under a short lock and never waits for
@@ -31,7 +31,10 @@ public:
     // Starts the worker. frameReady is called on the worker's thread each time a new
     // frame has been handed over; the box then asks for a repaint (a queued call, so it
     // may arrive after the box has stopped the animation: the box ignores it then).
-    virtual void start(std::function<void()> frameReady) = 0;
+    // workerEnding (when given) is called on the worker's thread as its last act, however
+    // it ends (stopped, no further image, or out of memory): what the worker took for
+    // itself from its own thread goes back there.
+    virtual void start(std::function<void()> frameReady, std::function<void()> workerEnding) = 0;
 
     // Asks the worker to stop and returns once it has ended; frameReady is not called
     // after that. Harmless when the worker never started or has already stopped.

@@ -9,12 +9,16 @@ namespace {
 
 constexpr std::uint32_t opaque = 0xFF000000u;
 constexpr std::uint32_t white = 0xFFFFFFFFu;
+constexpr std::size_t keptImageBytes = std::size_t{4} << 20;
+constexpr int canvasAndImageBytes = 5;
 
 } // namespace
 
 std::unique_ptr<GifAnimator> GifAnimator::open(ByteBlock bytes) {
     const std::optional<GifScreen> screen = readGifScreen(bytes);
-    if (!screen || !checkedSize(screen->width, screen->height, 4))
+    // The canvas (four bytes a pixel) and one screen-sized image's colour indices (one
+    // byte a pixel) are held at once while an image is drawn: both within the limit.
+    if (!screen || !checkedSize(screen->width, screen->height, canvasAndImageBytes))
         return nullptr;
     return std::unique_ptr<GifAnimator>(new GifAnimator(std::move(bytes), *screen));
 }
@@ -102,6 +106,10 @@ void GifAnimator::drawImage() {
     if (restorePending)
         saveArea(area);
     drawRows(area);
+    // A large image's pixels are let go once drawn, so they are not held beside the frame
+    // made from the canvas next; small ones are kept for the next image to reuse.
+    if (image.pixels.capacity() > keptImageBytes)
+        std::vector<std::uint8_t>().swap(image.pixels);
 }
 
 // Every drawn pixel is opaque: entries the colour table does not give are opaque black.

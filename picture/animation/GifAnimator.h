@@ -13,7 +13,8 @@
 class GifAnimator {
 public:
     // Nothing when the bytes have no readable logical screen, or its canvas (four
-    // bytes a pixel) would pass the decoded-picture limit.
+    // bytes a pixel) and one screen-sized image (one byte a pixel) would together pass
+    // the decoded-picture limit.
     static std::unique_ptr<GifAnimator> open(ByteBlock bytes);
 
     GifAnimator(const GifAnimator&) = delete;

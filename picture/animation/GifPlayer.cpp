@@ -1,6 +1,7 @@
 #include "picture/animation/GifPlayer.h"
 
 #include <algorithm>
+#include <new>
 
 std::unique_ptr<GifPlayer> GifPlayer::open(ByteView bytes, std::unique_ptr<AnimationClock> clock) {
     std::unique_ptr<GifAnimator> animator =
@@ -17,11 +18,21 @@ GifPlayer::~GifPlayer() {
     stop();
 }
 
-void GifPlayer::start(std::function<void()> ready) {
+void GifPlayer::start(std::function<void()> ready, std::function<void()> ending) {
     if (worker.joinable() || stopRequested)
         return;
     frameReady = std::move(ready);
-    worker = std::thread([this] { run(); });
+    workerEnding = std::move(ending);
+    worker = std::thread([this] {
+        try {
+            run();
+        } catch (const std::bad_alloc&) {
+            // An image too large for the memory left ends the animation; the frame
+            // handed over last stays shown.
+        }
+        if (workerEnding)
+            workerEnding();
+    });
     ++liveWorkers;
 }
 

@@ -23,8 +23,9 @@ public:
     GifPlayer(std::unique_ptr<GifAnimator> animator, std::unique_ptr<AnimationClock> clock);
     ~GifPlayer() override; // stops the worker
 
-    // Starts the worker, once; frameReady is called on it after each frame handed over.
-    void start(std::function<void()> frameReady) override;
+    // Starts the worker, once; frameReady is called on it after each frame handed over,
+    // workerEnding as it ends. A worker that runs out of memory ends, its last frame kept.
+    void start(std::function<void()> frameReady, std::function<void()> workerEnding) override;
     void stop() override;
     std::shared_ptr<const ReadyPicture> currentFrame() override;
 
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<GifAnimator> animator;
     std::unique_ptr<AnimationClock> clock;
     std::function<void()> frameReady;
+    std::function<void()> workerEnding;
     std::atomic<bool> stopRequested{false};
     std::mutex busy; // guards frame: the worker hands over, the paint takes
     std::shared_ptr<const ReadyPicture> frame;

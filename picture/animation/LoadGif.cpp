@@ -13,9 +13,14 @@ GifLoadResult loadGifWithClock(ByteView bytes, bool animate, const AnimationCloc
     GifLoadResult result;
     if (!opening)
         return result;
-    if (!opening->animated)
+    if (!opening->animated) {
         result.still = std::move(opening->still);
-    else
-        result.animation = GifPlayer::open(bytes, makeClock());
+        return result;
+    }
+    result.animation = GifPlayer::open(bytes, makeClock());
+    if (!result.animation) { // a screen too large to animate within the limit is shown still
+        opening = openGif(bytes, false);
+        if (opening) result.still = std::move(opening->still);
+    }
     return result;
 }

@@ -69,6 +69,10 @@ void convertRow(const DecodedPicture& p, const Colours& colours, std::size_t row
     }
 }
 
+bool allOpaque(const std::vector<std::uint32_t>& argb) {
+    return std::all_of(argb.begin(), argb.end(), [](std::uint32_t c) { return c >= opaque; });
+}
+
 // The top-left width x height pixels of the picture, premultiplied.
 PremultipliedPixels convertTopLeft(const DecodedPicture& p, int width, int height) {
     PremultipliedPixels out{width, height, {}};
@@ -78,6 +82,7 @@ PremultipliedPixels convertTopLeft(const DecodedPicture& p, int width, int heigh
     const Colours colours = opaqueColours(p);
     for (std::size_t y = 0; y < h; ++y)
         convertRow(p, colours, y * rowBytes, out.argb.data() + y * w, w);
+    out.opaque = p.form != PixelForm::Icon || allOpaque(out.argb);
     return out;
 }
 
@@ -133,6 +138,7 @@ PremultipliedPixels reduced(const DecodedPicture& p, int factor) {
             line[ox] =
                 blockMean(p, rowBytes, ox * f, top, std::min(f, width - ox * f), blockHeight);
     }
+    out.opaque = p.form != PixelForm::Icon || allOpaque(out.argb);
     return out;
 }
 

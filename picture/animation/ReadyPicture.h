@@ -15,6 +15,7 @@ struct PremultipliedPixels {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> argb;
+    bool opaque = false; // every alpha is 0xFF: the pixels look the same over any background
 
     bool empty() const { return width <= 0 || height <= 0; }
 };

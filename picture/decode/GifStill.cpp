@@ -8,14 +8,16 @@
 
 namespace {
 
-DecodedPicture stillPicture(const GifScreen& screen, const GifImage& image, std::size_t size) {
-    DecodedPicture picture;
-    picture.format = PictureFormat::Gif;
-    picture.width = screen.width;
-    picture.height = screen.height;
-    picture.form = PixelForm::Palette8;
-    picture.palette = image.colours.rgb;
-    picture.pixels.assign(size, static_cast<std::uint8_t>(screen.backgroundIndex));
+// Whether the image's decoded rows already lie where the picture's rows go: as wide as
+// the screen, at least as tall, its rows in display order.
+bool rowsInPlace(const GifScreen& screen, const GifImage& image, std::size_t size) {
+    return !image.interlaced && image.width == screen.width && image.height >= screen.height &&
+           image.pixels.size() >= size;
+}
+
+// Rows copied from the image, each to the same row of the picture; what the image does
+// not cover, or does not decode, is the background.
+void copyRows(const GifScreen& screen, const GifImage& image, std::vector<std::uint8_t>& pixels) {
     const int rows = std::min(image.height, screen.height);
     const auto columns = static_cast<std::size_t>(std::min(image.width, screen.width));
     for (int y = 0; y < rows; ++y) {
@@ -23,10 +25,30 @@ DecodedPicture stillPicture(const GifScreen& screen, const GifImage& image, std:
         const std::uint8_t* row = image.rowAt(y, decoded);
         if (row == nullptr)
             continue;
-        std::memcpy(picture.pixels.data() +
-                        static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.width),
+        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.width),
                     row, std::min(columns, static_cast<std::size_t>(decoded)));
     }
+}
+
+// The image's pixels become the picture's where they lie in place already (the common
+// full-screen image: no second copy of a picture that may be hundreds of megabytes).
+DecodedPicture stillPicture(const GifScreen& screen, GifImage& image, std::size_t size) {
+    DecodedPicture picture;
+    picture.format = PictureFormat::Gif;
+    picture.width = screen.width;
+    picture.height = screen.height;
+    picture.form = PixelForm::Palette8;
+    picture.palette = image.colours.rgb;
+    const auto background = static_cast<std::uint8_t>(screen.backgroundIndex);
+    if (rowsInPlace(screen, image, size)) {
+        picture.pixels = std::move(image.pixels);
+        picture.pixels.resize(size);
+        std::fill(picture.pixels.begin() + static_cast<std::ptrdiff_t>(std::min(image.decoded, size)),
+                  picture.pixels.end(), background);
+        return picture;
+    }
+    picture.pixels.assign(size, background);
+    copyRows(screen, image, picture.pixels);
     return picture;
 }
 

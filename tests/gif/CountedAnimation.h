@@ -11,11 +11,13 @@ class CountedAnimation final : public BoxAnimation {
 public:
     CountedAnimation(std::unique_ptr<BoxAnimation> player, std::atomic<int>& count)
         : inner(std::move(player)), frames(count) {}
-    void start(std::function<void()> frameReady) override {
-        inner->start([this, ready = std::move(frameReady)] {
-            ++frames;
-            ready();
-        });
+    void start(std::function<void()> frameReady, std::function<void()> workerEnding) override {
+        inner->start(
+            [this, ready = std::move(frameReady)] {
+                ++frames;
+                ready();
+            },
+            std::move(workerEnding));
     }
     void stop() override { inner->stop(); }
     std::shared_ptr<const ReadyPicture> currentFrame() override { return inner->currentFrame(); }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -68,10 +69,12 @@ Played playUntil(const ByteBlock& gif, const std::function<bool(TimePoint, int f
         player->requestStop();
         stopped.set_value();
     };
-    player->start([&] {
-        played.presented.push_back(sinceStart(c.time));
-        c.time += drawing;
-    });
+    player->start(
+        [&] {
+            played.presented.push_back(sinceStart(c.time));
+            c.time += drawing;
+        },
+        {});
     stopped.get_future().wait();
     player->stop();
     played.waits = c.waits;
@@ -157,13 +160,56 @@ TEST(GifPlayer, NoFurtherImagesEndTheStepsAndKeepTheLastFrame) {
     EXPECT_EQ(last->image.argb[0], 0xFF000000u | ramp(2));
 }
 
+// What the worker takes on its own thread (a device context, say) it must give back
+// there: its end is told on its own thread, once, whether a stop ends it or the images
+// run out, and before stop() returns.
+TEST(GifPlayer, TellsItsEndOnItsOwnThreadOnceHoweverItEnds) {
+    ByteBlock broken = writeGif(gifOf(2, 2, {solidFrame(2, 2, 1), solidFrame(2, 2, 2)}));
+    broken.back() = 0x99; // the stream breaks after two images: the worker ends by itself
+    const struct {
+        const char* how;
+        ByteBlock gif;
+        bool stopAfterFirstFrame;
+    } cases[] = {
+        {"stopped", writeGif(gifOf(2, 2, {solidFrame(2, 2, 1), solidFrame(2, 2, 2)})), true},
+        {"images ran out", broken, false},
+    };
+    for (const auto& c : cases) {
+        auto player = GifPlayer::open(c.gif, std::make_unique<StandInClock>());
+        ASSERT_TRUE(player) << c.how;
+        std::thread::id drew, ended;
+        std::atomic<int> endings{0};
+        std::promise<void> firstFrame, end;
+        bool told = false;
+        player->start(
+            [&] {
+                drew = std::this_thread::get_id();
+                if (!std::exchange(told, true)) firstFrame.set_value();
+            },
+            [&] {
+                ended = std::this_thread::get_id();
+                if (++endings == 1) end.set_value();
+            });
+        firstFrame.get_future().wait();
+        if (c.stopAfterFirstFrame)
+            player->stop();
+        else
+            end.get_future().wait();
+        EXPECT_EQ(endings, 1) << c.how;
+        player->stop();
+        EXPECT_EQ(endings, 1) << c.how;
+        EXPECT_EQ(ended, drew) << c.how;
+        EXPECT_NE(ended, std::this_thread::get_id()) << c.how;
+    }
+}
+
 TEST(GifPlayer, StopWithoutStartAndTwiceIsHarmless) {
     auto player = GifPlayer::open(writeGif(gifOf(1, 1, {solidFrame(1, 1, 1), solidFrame(1, 1, 2)})),
                                   std::make_unique<StandInClock>());
     ASSERT_TRUE(player);
     player->stop();
     player->stop();
-    player->start([] { FAIL() << "a stopped player never starts"; });
+    player->start([] { FAIL() << "a stopped player never starts"; }, {});
     EXPECT_EQ(GifPlayer::workersRunning(), 0);
     player->stop();
 }
@@ -181,7 +227,7 @@ TEST(GifPlayer, CountsItsWorkerFromStartUntilAStopHasJoinedIt) {
             waiting.set_value();
     };
     EXPECT_EQ(GifPlayer::workersRunning(), 0);
-    player->start([] {});
+    player->start([] {}, {});
     waiting.get_future().wait();
     EXPECT_EQ(GifPlayer::workersRunning(), 1);
     player->requestStop();

@@ -71,7 +71,7 @@ public:
         log->stoppedBeforeDestroyed = log->stops > 0;
         log->destroyed = true;
     }
-    void start(std::function<void()> frameReady) override {
+    void start(std::function<void()> frameReady, std::function<void()>) override {
         ++log->starts;
         log->frameReady = std::move(frameReady);
     }

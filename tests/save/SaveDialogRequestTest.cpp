@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,27 @@ TEST(SavePicture, OkWritesTheKindsBytesToTheChosenPathWhichTheNextDialogProposes
     EXPECT_EQ(window.writes[2], std::pair("/home/u/b.bmp"s, ByteBlock{0xFF, 0xD8, 0xFF}));
     EXPECT_EQ(window.settings.at(PictureKind::Avatar).fileName, "/home/u/b.bmp");
     EXPECT_EQ(window.settings.at(PictureKind::GroupIcon).fileName, "/home/u/g.bmp");
+}
+
+// Memory running out while the bytes are taken or written ends the save as a failed
+// write does: the program goes on and the next save works.
+TEST(SavePicture, MemoryRunningOutEndsTheSaveAndTheNextOneWorks) {
+    for (const bool inWrite : {false, true}) {
+        FakeWindow window;
+        window.answers = {"/home/u/a.bmp", "/home/u/b.bmp"};
+        SaveSeams seams = window.seams();
+        SaveSeams failing = seams;
+        if (inWrite)
+            failing.writeFile = [](const std::string&, const ByteBlock&) -> bool { throw std::bad_alloc(); };
+        else
+            failing.getPicture = [](PictureKind) -> ByteBlock { throw std::bad_alloc(); };
+        EXPECT_NO_THROW(savePicture(PictureKind::Avatar, failing)) << inWrite;
+        EXPECT_TRUE(window.writes.empty()) << inWrite;
+        EXPECT_EQ(window.settings.at(PictureKind::Avatar).fileName, "/home/u/a.bmp") << inWrite;
+        savePicture(PictureKind::Avatar, seams);
+        ASSERT_EQ(window.writes.size(), 1u) << inWrite;
+        EXPECT_EQ(window.writes[0], std::pair("/home/u/b.bmp"s, ByteBlock{0xFF, 0xD8, 0xFF}));
+    }
 }
 
 TEST(SavePicture, AnEmptyBoxIsWrittenAsTheEmptyBlock) {
