@@ -56,8 +56,8 @@ std::string showAndMeasure(const LargestPicture& p) {
     return "ok " + std::to_string(statusBytes("VmHWM") - before);
 }
 
-// The PNG reader still holds the inflated rows beside the pixels (twice the pixels at
-// most); every other reader holds the pixels alone.
+// Every reader holds the pixels and little else: the PNG reader inflates into the pixel
+// array itself or a few rows at a time.
 std::uint64_t peakBound(const LargestPicture& p) {
     return p.pixelBytes + 64 * mib;
 }
