@@ -36,7 +36,7 @@ void serveTunnel(SocketWire& wire, const LoggedRequest& connect, const Connectio
     const int wakeFd = wire.wakeFd();
     TlsWire secure(wire.release(), wakeFd, tls.get());
     if (!secure.handshake()) return;
-    serveRequest(secure, Service::Current, *host, context);
+    serveRequest(secure, Service::Current, TunnelSide{*host, secure.resumed()}, context);
 }
 
 }  // namespace standin
