@@ -3,6 +3,7 @@
 #include "desk/qt/CurlLibrary.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 
 namespace internet {
@@ -38,7 +39,20 @@ CURLSH* makeShare() {
     return share;
 }
 
+std::atomic_flag secureMultiTaken;
+
 }  // namespace
+
+CURLM* takeSecureMulti() {
+    static CURLM* const multi = loadCurl() == nullptr ? nullptr : curl().multiInit();
+    if (multi == nullptr || secureMultiTaken.test_and_set(std::memory_order_acquire))
+        return nullptr;
+    return multi;
+}
+
+void releaseSecureMulti() {
+    secureMultiTaken.clear(std::memory_order_release);
+}
 
 CURLSH* secureShare() {
     static CURLSH* const share = makeShare();

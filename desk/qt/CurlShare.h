@@ -11,6 +11,14 @@
 
 namespace internet {
 
+// The multi handle that drives secure exchanges one at a time, so that libcurl's
+// cache of the trusted authorities it keeps (loaded once, not parsed again for
+// every connection) lives on; nothing while another exchange holds it, or when
+// libcurl refuses one. Give it back with releaseSecureMulti once the exchange's
+// handle has left it.
+CURLM* takeSecureMulti();
+void releaseSecureMulti();
+
 // The share, made on the first call, guarded for transfers on several threads and
 // kept until the process ends. Nothing when libcurl is missing or refuses it.
 CURLSH* secureShare();

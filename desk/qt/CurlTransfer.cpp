@@ -51,7 +51,9 @@ Transfer::~Transfer() {
         curl().multiRemoveHandle(multi, easy);
     if (easy != nullptr)
         curl().easyCleanup(easy);
-    if (multi != nullptr)
+    if (multiIsShared)
+        releaseSecureMulti();
+    else if (multi != nullptr)
         curl().multiCleanup(multi);
     if (headerList != nullptr)
         curl().slistFreeAll(headerList);
@@ -61,7 +63,11 @@ bool Transfer::configure() {
     if (loadCurl() == nullptr)
         return false;
     easy = curl().easyInit();
-    multi = curl().multiInit();
+    if (settings.secure && secureShare() != nullptr)
+        multi = takeSecureMulti();
+    multiIsShared = multi != nullptr;
+    if (!multiIsShared)  // plain http, or another secure exchange runs
+        multi = curl().multiInit();
     if (easy == nullptr || multi == nullptr)
         return false;
     for (const std::string& line : settings.headers) {
@@ -129,7 +135,11 @@ bool Transfer::shareOrSeparate() {
     CURLSH* share = secureShare();
     if (share == nullptr)
         return true;
-    // A libcurl older than 7.87 knows no authority cache and loads them each time.
+    // The trusted authorities from the bundle file alone (on Debian the folder holds
+    // the same ones): libcurl keeps a loaded store for later connections only when no
+    // folder is named. A libcurl older than 7.87 knows no such cache and loads the
+    // bundle each time.
+    curl().easySetopt(easy, CURLOPT_CAPATH, nullptr);
     curl().easySetopt(easy, CURLOPT_CA_CACHE_TIMEOUT, authorityCacheSeconds);
     return curl().easySetopt(easy, CURLOPT_SHARE, share) == CURLE_OK;
 }

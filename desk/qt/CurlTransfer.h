@@ -99,6 +99,7 @@ private:
     TransferSettings settings;
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
+    bool multiIsShared = false;  // the process's one for secure exchanges (CurlShare.h)
     curl_slist* headerList = nullptr;
     bool added = false;
 
