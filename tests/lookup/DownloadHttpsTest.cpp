@@ -234,6 +234,26 @@ TEST_F(DownloadOverHttps, ALaterConnectionToTheSameHostResumesItsSession) {
     }
 }
 
+// Secure downloads on two threads at once, each with its layer: one drives the
+// process's shared multi handle, the other its own, and both come whole.
+TEST_F(DownloadOverHttps, TwoSecureDownloadsAtOnceBothArrive) {
+    folder.write("q1.qlogo.cn/7.jpg", patternBytes(40000, 8));
+    folder.write("p.qlogo.cn/7.jpg", patternBytes(40000, 9));
+    server.setMisbehaviour(Service::Current, Misbehaviour::PausedBody);
+    server.setPauseMs(500);  // both are mid-body together
+    const auto downloadAlone = [](const std::string& address) {
+        internet::CurlInternet layer{internet::Timeouts{std::chrono::seconds(20), std::chrono::seconds(20)}};
+        InternetRoot ownRoot{layer};
+        return downloadBytes(address.c_str(), ownRoot, {});
+    };
+    for (int round = 0; round < 2; ++round) {
+        auto avatar = std::async(std::launch::async, downloadAlone, avatar7);
+        auto group = std::async(std::launch::async, downloadAlone, group7);
+        EXPECT_EQ(avatar.get(), patternBytes(40000, 8));
+        EXPECT_EQ(group.get(), patternBytes(40000, 9));
+    }
+}
+
 // A resumed session never stands in for a verification: after good downloads, a
 // server presenting a certificate that does not verify, on the same host or
 // another, is refused.
