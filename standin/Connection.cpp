@@ -7,7 +7,7 @@
 
 namespace standin {
 
-LoggedRequest serveRequest(Wire& wire, Service service, const std::string& tunnelHost,
+LoggedRequest serveRequest(Wire& wire, Service service, const TunnelSide& tunnel,
                            const ConnectionContext& context) {
     std::string head;
     const HeadStatus status = readHead(wire, head);
@@ -17,7 +17,8 @@ LoggedRequest serveRequest(Wire& wire, Service service, const std::string& tunne
         return {};
     }
     LoggedRequest request = parseRequestHead(head);
-    request.tunnelHost = tunnelHost;
+    request.tunnelHost = tunnel.host;
+    request.resumedSession = tunnel.resumedSession;
     context.log(request);
     if (!isWellFormed(request)) {
         deliverAnswer(wire, pageAnswer(400), "HTTP/1.1");

@@ -28,10 +28,17 @@ struct ConnectionContext {
 
 void serveConnection(UniqueFd connection, int wakeFd, const ConnectionContext& context);
 
-// Reads one request from the wire, logs it (marked with tunnelHost when not empty)
-// and answers it from service; the wire is spent afterwards. The request itself is
-// given back, empty when none came.
-LoggedRequest serveRequest(Wire& wire, Service service, const std::string& tunnelHost,
+// Where a request is read: inside a TLS tunnel to host (none when empty), on a
+// session that was resumed or new.
+struct TunnelSide {
+    std::string host;
+    bool resumedSession = false;
+};
+
+// Reads one request from the wire, logs it (marked with the tunnel's side when in
+// one) and answers it from service; the wire is spent afterwards. The request itself
+// is given back, empty when none came.
+LoggedRequest serveRequest(Wire& wire, Service service, const TunnelSide& tunnel,
                            const ConnectionContext& context);
 
 }  // namespace standin

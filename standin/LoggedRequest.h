@@ -15,6 +15,7 @@ struct LoggedRequest {
     std::string version;               // "HTTP/1.0"
     std::string tunnelHost;            // "q1.qlogo.cn" for a request read inside a TLS
                                        // tunnel to that host; empty for a plain one
+    bool resumedSession = false;       // that tunnel's TLS session was resumed
 
     // The value of the first header of that name (case-insensitive), without the
     // white space around it; nothing when it was not sent.

@@ -34,7 +34,9 @@ std::string openSslError() {
 }
 
 // A server context presenting the certificate in file with the key in keyFile;
-// TLS 1.2 or later, no session tickets.
+// TLS 1.2 or later. As real servers do, it hands out session tickets, so a client
+// can resume the session on a later connection (an abbreviated handshake, no
+// certificate sent); a ticket is only good with the context that issued it.
 SSL_CTX* serverContext(const fs::path& file, const fs::path& keyFile, std::string& error) {
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
     if (context == nullptr) {
@@ -42,8 +44,6 @@ SSL_CTX* serverContext(const fs::path& file, const fs::path& keyFile, std::strin
         return nullptr;
     }
     SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
-    SSL_CTX_set_options(context, SSL_OP_NO_TICKET);
-    SSL_CTX_set_num_tickets(context, 0);
     if (SSL_CTX_use_certificate_file(context, file.c_str(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_use_PrivateKey_file(context, keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_check_private_key(context) != 1) {

@@ -46,6 +46,10 @@ bool TlsWire::handshake() {
     return retrying([this] { return SSL_accept(ssl.get()); }, idleMs);
 }
 
+bool TlsWire::resumed() const {
+    return SSL_session_reused(ssl.get()) == 1;
+}
+
 std::size_t TlsWire::peek(std::span<char> into) {
     std::size_t got = 0;
     const bool peeked = retrying([&] { return SSL_peek_ex(ssl.get(), into.data(), into.size(), &got); }, idleMs);

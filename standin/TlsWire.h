@@ -16,6 +16,8 @@ public:
     // Runs the server's side of the handshake. False when the client refuses the
     // certificate, speaks no TLS, goes, stays silent or the server stops first.
     bool handshake();
+    // Whether the handshake resumed an earlier session rather than making a new one.
+    bool resumed() const;
 
     std::size_t peek(std::span<char> into) override;
     bool consume(std::size_t count) override;

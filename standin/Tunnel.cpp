@@ -1,5 +1,9 @@
 #include "standin/Tunnel.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include "standin/CurrentService.h"
 #include "standin/TlsWire.h"
 
@@ -34,9 +38,15 @@ void serveTunnel(SocketWire& wire, const LoggedRequest& connect, const Connectio
         return;
     }
     const int wakeFd = wire.wakeFd();
-    TlsWire secure(wire.release(), wakeFd, tls.get());
+    UniqueFd socket = wire.release();
+    // A TLS server sends its handshake flight as several records; waiting for each to
+    // be acknowledged (Nagle's rule against the client's delayed acknowledgement)
+    // would add tens of milliseconds per round that no real server costs.
+    const int on = 1;
+    setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    TlsWire secure(std::move(socket), wakeFd, tls.get());
     if (!secure.handshake()) return;
-    serveRequest(secure, Service::Current, *host, context);
+    serveRequest(secure, Service::Current, TunnelSide{*host, secure.resumed()}, context);
 }
 
 }  // namespace standin

@@ -3,7 +3,8 @@
 // over libcurl, and the stand-in on 127.0.0.1 as the http and https proxy. Ours: the
 // classic service answers an HTML page at once, then the current service's picture
 // comes over HTTPS (a CONNECT tunnel, a TLS handshake). The peer: the classic service
-// answers the same picture itself. Interleaved runs; medians and their ratio.
+// answers the same picture itself. Interleaved runs; medians and their ratio. Also the
+// first hand-over of the process against the median of the later ones.
 //   fallback_bench CA_DIR [RUNS]   (under scripts/lib/with-test-ca.sh CA_DIR/bundle.pem)
 #include "desk/qt/CurlInternet.h"
 #include "lookup/DownloadBytes.h"
@@ -82,8 +83,10 @@ int main(int argc, char** argv) {
         }
         return took.count();
     };
-    timeLookup("7");  // libcurl loaded, OpenSSL started
-    timeLookup("8");
+    timeLookup("7");  // libcurl loaded
+    // The first hand-over of the process pays for the whole TLS set-up: OpenSSL's
+    // start, the trusted authorities, a full handshake. Later ones should not.
+    const double firstHandOverMs = timeLookup("8");
     std::vector<double> classic;
     std::vector<double> handOver;
     for (int run = 0; run < runs; ++run) {
@@ -97,6 +100,10 @@ int main(int argc, char** argv) {
     std::printf("  classic HTML page, then HTTPS picture (ours):   %8.2f ms\n", handOverMs);
     std::printf("  ratio ours / peer: %.2fx (the hand-over costs %.2f ms)\n", handOverMs / classicMs,
                 handOverMs - classicMs);
+    std::printf("hand-overs in one process:\n");
+    std::printf("  the first:                                      %8.2f ms\n", firstHandOverMs);
+    std::printf("  the later ones (median):                        %8.2f ms\n", handOverMs);
+    std::printf("  later / first: %.2f (goal: at most 0.33)\n", handOverMs / firstHandOverMs);
     std::filesystem::remove_all(folder);
     return 0;
 }

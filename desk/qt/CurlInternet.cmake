@@ -7,6 +7,7 @@ add_library(tavimor_internet STATIC
   ${curlDir}/CurlTransfer.cpp ${curlDir}/CurlTransfer.h
   ${curlDir}/CurlAddress.cpp
   ${curlDir}/CurlLibrary.cpp ${curlDir}/CurlLibrary.h
+  ${curlDir}/CurlShare.cpp ${curlDir}/CurlShare.h
   $<TARGET_OBJECTS:tavimor_http>)
 # libcurl's headers only: the library itself is loaded at the first download.
 target_include_directories(tavimor_internet PUBLIC $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)

@@ -276,7 +276,8 @@ Handle CurlInternet::openRequest(Handle connectionHandle, const char* verb, cons
         return {};
     RequestObject request;
     TransferSettings& settings = request.settings;
-    settings.url = origin(*connection, (flags & flagSecure) != 0) + requestTarget(objectName);
+    settings.secure = (flags & flagSecure) != 0;
+    settings.url = origin(*connection, settings.secure) + requestTarget(objectName);
     settings.agent = root->agent;
     settings.verb = verb == nullptr || *verb == '\0' ? "GET" : verb;
     settings.version = version == nullptr || *version == '\0' ? "HTTP/1.1" : version;

@@ -33,7 +33,10 @@ std::optional<CurlLibrary> bindAll(void* library) {
         bind(library, "curl_slist_append", c.slistAppend) &&
         bind(library, "curl_slist_free_all", c.slistFreeAll) && bind(library, "curl_url", c.url) &&
         bind(library, "curl_url_set", c.urlSet) && bind(library, "curl_url_get", c.urlGet) &&
-        bind(library, "curl_url_cleanup", c.urlCleanup);
+        bind(library, "curl_url_cleanup", c.urlCleanup) &&
+        bind(library, "curl_share_init", c.shareInit) &&
+        bind(library, "curl_share_setopt", c.shareSetopt) &&
+        bind(library, "curl_share_cleanup", c.shareCleanup);
     if (!bound)
         return std::nullopt;
     return c;

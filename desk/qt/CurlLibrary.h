@@ -28,6 +28,9 @@ struct CurlLibrary {
     decltype(&::curl_url_set) urlSet;
     decltype(&::curl_url_get) urlGet;
     decltype(&::curl_url_cleanup) urlCleanup;
+    decltype(&::curl_share_init) shareInit;
+    decltype(&::curl_share_setopt) shareSetopt;
+    decltype(&::curl_share_cleanup) shareCleanup;
 };
 
 // Loads and initialises libcurl on the first call; the same answer on every later one.

@@ -1,4 +1,5 @@
 #include "desk/qt/CurlTransfer.h"
+#include "desk/qt/CurlShare.h"
 #include "http/HeaderText.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@ namespace internet {
 namespace {
 
 constexpr long longestPollMs = 1000;
+// How long a loaded set of trusted authorities serves later connections.
+constexpr long authorityCacheSeconds = 24 * 60 * 60;
 
 // A Content-Length value that can be trusted: decimal digits only, of sane size.
 std::optional<std::uint64_t> usableLength(std::string_view text) {
@@ -48,7 +51,9 @@ Transfer::~Transfer() {
         curl().multiRemoveHandle(multi, easy);
     if (easy != nullptr)
         curl().easyCleanup(easy);
-    if (multi != nullptr)
+    if (multiIsShared)
+        releaseSecureMulti();
+    else if (multi != nullptr)
         curl().multiCleanup(multi);
     if (headerList != nullptr)
         curl().slistFreeAll(headerList);
@@ -58,7 +63,11 @@ bool Transfer::configure() {
     if (loadCurl() == nullptr)
         return false;
     easy = curl().easyInit();
-    multi = curl().multiInit();
+    if (settings.secure && secureShare() != nullptr)
+        multi = takeSecureMulti();
+    multiIsShared = multi != nullptr;
+    if (!multiIsShared)  // plain http, or another secure exchange runs
+        multi = curl().multiInit();
     if (easy == nullptr || multi == nullptr)
         return false;
     for (const std::string& line : settings.headers) {
@@ -93,6 +102,7 @@ bool Transfer::configure() {
               curl().easySetopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
               curl().easySetopt(easy, CURLOPT_PREREQFUNCTION, &onConnected) == CURLE_OK &&
               curl().easySetopt(easy, CURLOPT_PREREQDATA, &lastActivity) == CURLE_OK;
+    ok = ok && shareOrSeparate();
     if (settings.verb == "GET")
         ok = ok && curl().easySetopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
     else
@@ -115,6 +125,23 @@ bool Transfer::configure() {
     if (!settings.proxyPassword.empty())
         ok = ok && curl().easySetopt(easy, CURLOPT_PROXYPASSWORD, settings.proxyPassword.c_str()) == CURLE_OK;
     return ok;
+}
+
+bool Transfer::shareOrSeparate() {
+    if (!settings.secure)
+        return curl().easySetopt(easy, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK &&
+               curl().easySetopt(easy, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK;
+    // Without the share (it failed to start) each exchange sets up TLS on its own.
+    CURLSH* share = secureShare();
+    if (share == nullptr)
+        return true;
+    // The trusted authorities from the bundle file alone (on Debian the folder holds
+    // the same ones): libcurl keeps a loaded store for later connections only when no
+    // folder is named. A libcurl older than 7.87 knows no such cache and loads the
+    // bundle each time.
+    curl().easySetopt(easy, CURLOPT_CAPATH, nullptr);
+    curl().easySetopt(easy, CURLOPT_CA_CACHE_TIMEOUT, authorityCacheSeconds);
+    return curl().easySetopt(easy, CURLOPT_SHARE, share) == CURLE_OK;
 }
 
 bool Transfer::start() {

@@ -22,6 +22,9 @@ enum class ProxyUse { Environment, None, Named };
 
 struct TransferSettings {
     std::string url;  // absolute, as it goes to libcurl
+    // An https exchange: shares the process's TLS sessions, trusted authorities and
+    // open connections (CurlShare.h). Any other goes on a connection of its own.
+    bool secure = false;
     std::string agent;
     std::string verb = "GET";
     std::string version = "HTTP/1.0";
@@ -73,6 +76,7 @@ private:
     std::size_t takeBody(const char* data, std::size_t size);
 
     bool configure();
+    bool shareOrSeparate();
     void pump();
     void waitForData();
     void finishWith(CURLcode code);
@@ -95,6 +99,7 @@ private:
     TransferSettings settings;
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
+    bool multiIsShared = false;  // the process's one for secure exchanges (CurlShare.h)
     curl_slist* headerList = nullptr;
     bool added = false;
 

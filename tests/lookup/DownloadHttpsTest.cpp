@@ -210,6 +210,71 @@ TEST_F(DownloadOverHttps, ABodyPastTheLimitGivesNothing) {
     EXPECT_TRUE(download(avatar7).empty());
 }
 
+// The TLS set-up is paid once per host: a later download to the same host resumes
+// its session, whether through the same layer or another one of the process; one to
+// another host makes its own.
+TEST_F(DownloadOverHttps, ALaterConnectionToTheSameHostResumesItsSession) {
+    folder.write("q1.qlogo.cn/7.jpg", patternBytes(3000, 5));
+    folder.write("p.qlogo.cn/7.jpg", patternBytes(3000, 6));
+    const auto secureRequest = [this] {
+        const auto log = server.requests();
+        EXPECT_EQ(log.size(), 2u);
+        return log.size() == 2 ? log[1] : LoggedRequest{};
+    };
+    ASSERT_EQ(download(avatar7), patternBytes(3000, 5));
+    server.clearRequests();
+    ASSERT_EQ(download(group7), patternBytes(3000, 6));
+    EXPECT_FALSE(secureRequest().resumedSession) << "a session of another host was resumed";
+    internet::CurlInternet other;
+    InternetRoot otherRoot{other};
+    for (InternetRoot* through : {&root, &otherRoot}) {
+        server.clearRequests();
+        EXPECT_EQ(downloadBytes(avatar7.c_str(), *through, {}), patternBytes(3000, 5));
+        EXPECT_TRUE(secureRequest().resumedSession) << "a full handshake again";
+    }
+}
+
+// Secure downloads on two threads at once, each with its layer: one drives the
+// process's shared multi handle, the other its own, and both come whole.
+TEST_F(DownloadOverHttps, TwoSecureDownloadsAtOnceBothArrive) {
+    folder.write("q1.qlogo.cn/7.jpg", patternBytes(40000, 8));
+    folder.write("p.qlogo.cn/7.jpg", patternBytes(40000, 9));
+    server.setMisbehaviour(Service::Current, Misbehaviour::PausedBody);
+    server.setPauseMs(500);  // both are mid-body together
+    const auto downloadAlone = [](const std::string& address) {
+        internet::CurlInternet layer{internet::Timeouts{std::chrono::seconds(20), std::chrono::seconds(20)}};
+        InternetRoot ownRoot{layer};
+        return downloadBytes(address.c_str(), ownRoot, {});
+    };
+    for (int round = 0; round < 2; ++round) {
+        auto avatar = std::async(std::launch::async, downloadAlone, avatar7);
+        auto group = std::async(std::launch::async, downloadAlone, group7);
+        EXPECT_EQ(avatar.get(), patternBytes(40000, 8));
+        EXPECT_EQ(group.get(), patternBytes(40000, 9));
+    }
+}
+
+// A resumed session never stands in for a verification: after good downloads, a
+// server presenting a certificate that does not verify, on the same host or
+// another, is refused.
+TEST_F(DownloadOverHttps, ACertificateThatDoesNotVerifyIsRefusedAfterAGoodOne) {
+    folder.write("q1.qlogo.cn/7.jpg", patternBytes(3000));
+    folder.write("p.qlogo.cn/7.jpg", patternBytes(3000));
+    for (const CertificateChoice choice :
+         {CertificateChoice::WrongName, CertificateChoice::Expired, CertificateChoice::UnknownIssuer}) {
+        SCOPED_TRACE(static_cast<int>(choice));
+        server.presentCertificate(CertificateChoice::Good);
+        ASSERT_EQ(download(avatar7), patternBytes(3000));
+        ASSERT_EQ(download(avatar7), patternBytes(3000));
+        server.presentCertificate(choice);
+        for (const std::string& address : {group7, avatar7}) {
+            server.clearRequests();
+            EXPECT_TRUE(download(address).empty()) << address;
+            EXPECT_EQ(server.requests().size(), 1u) << "a request went through a tunnel that did not verify";
+        }
+    }
+}
+
 // The hand-over wait on a classic request: each time-out option, alone, ends a
 // request the layer's own time-outs would let wait for ten minutes.
 class HandOverWait : public DownloadOverHttps {
