@@ -67,8 +67,11 @@ checkClose() {
     timeout 5 xdotool windowactivate --sync "$xsWindow" >/dev/null 2>&1 || true
     # shellcheck disable=SC2046
     xsClick $(xsEditPoint avatar)
+    # Esc goes to the window with the focus: on a slow start it may not be ours yet.
+    windowFocused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$xsWindow" ]; }
+    xsWaitFor 10 windowFocused || fail "the window does not have the focus"
     xdotool key Escape
-    xsWaitFor 10 sh -c "! kill -0 $xsProgramPid 2>/dev/null" || fail "Esc did not end the program within 10 s"
+    xsWaitFor 10 sh -c "! kill -0 $xsProgramPid 2>/dev/null" || fail "Esc did not end the program within $((10 * e2eSlow)) s"
     local status=0 opened
     wait "$xsProgramPid" || status=$?
     xsProgramPid=""

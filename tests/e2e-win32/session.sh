@@ -118,17 +118,18 @@ requestsReach() { [ "$(requestCount)" -ge "$1" ]; }
 # The uin of the last request the stand-in logged.
 lastUin() { grep '^GET ' "$xsWork/standin.log" | tail -n 1 | sed -n 's/.*[?&]uin=\([^& ]*\).*/\1/p'; }
 
-# Types $2 into the kind's box and presses its view button; waits for the request and
-# checks that it asked for the number $4 (what the box kept of the typed text), then waits
-# for sample $3 to show.
+# Types $2 into the kind's box and presses its view button; waits for the request and for
+# sample $3 to show, then checks that the last request asked for the number $4 (what the
+# box kept of the typed text).
 lookupShows() {
     local kind=$1 typed=$2 sample=$3 number=$4 before
     before=$(requestCount)
     xsLookup "$kind" "$typed"
     xsWaitFor 10 requestsReach $((before + 1)) || fail "$kind '$typed': no request reached the stand-in"
-    [ "$(lastUin)" = "$number" ] || fail "$kind '$typed': the stand-in was asked for uin=$(lastUin), not $number"
     xsWaitFor 10 boxShowsAny "$kind" "$samples/$sample" ||
         fail "$kind box after typing '$typed': not the picture of $sample (difference $lastDifference)"
+    # Asked once the picture shows: a redirect's second request may follow the first late.
+    [ "$(lastUin)" = "$number" ] || fail "$kind '$typed': the stand-in was asked for uin=$(lastUin), not $number"
     echo "ok: $kind '$typed' asks for $number and shows $sample (difference $lastDifference)"
 }
 
