@@ -134,17 +134,24 @@ void applyProxy(TransferSettings& settings, const RootObject& root) {
 
 bool curlReady() { return loadCurl() != nullptr; }
 
-// A time-out option's 32-bit number of milliseconds into the time-outs it names; 0
-// leaves the one there.
-bool setTimeout(Timeouts& timeouts, std::uint32_t option, const void* buffer, std::uint32_t length) {
+// An option's 32-bit number of milliseconds; nothing when the buffer is too short.
+std::optional<std::uint32_t> millisecondsIn(const void* buffer, std::uint32_t length) {
     std::uint32_t milliseconds = 0;
     if (length < sizeof milliseconds)
-        return false;
+        return std::nullopt;
     std::memcpy(&milliseconds, buffer, sizeof milliseconds);
-    if (milliseconds == 0)
+    return milliseconds;
+}
+
+// A time-out option's milliseconds into the time-out it names; 0 leaves the one there.
+bool setTimeout(Timeouts& timeouts, std::uint32_t option, const void* buffer, std::uint32_t length) {
+    const auto milliseconds = millisecondsIn(buffer, length);
+    if (!milliseconds)
+        return false;
+    if (*milliseconds == 0)
         return true;
     auto& chosen = option == optionConnectTimeout ? timeouts.connect : timeouts.receive;
-    chosen = std::chrono::milliseconds(milliseconds);
+    chosen = std::chrono::milliseconds(*milliseconds);
     return true;
 }
 
@@ -152,20 +159,17 @@ bool isDeadline(std::uint32_t option) {
     return option == optionAnswerDeadline || option == optionSetupDeadline || option == optionExchangeDeadline;
 }
 
-// A deadline option's 32-bit number of milliseconds, counted from now; 0 leaves the
-// one there.
+// A deadline option's milliseconds, counted from now; 0 leaves the one there.
 bool setDeadline(Deadlines& deadlines, std::uint32_t option, const void* buffer, std::uint32_t length) {
-    std::uint32_t milliseconds = 0;
-    if (length < sizeof milliseconds)
+    const auto milliseconds = millisecondsIn(buffer, length);
+    if (!milliseconds)
         return false;
-    std::memcpy(&milliseconds, buffer, sizeof milliseconds);
-    if (milliseconds == 0)
+    if (*milliseconds == 0)
         return true;
-    const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     auto& chosen = option == optionAnswerDeadline  ? deadlines.answerBy
                    : option == optionSetupDeadline ? deadlines.setupBy
                                                    : deadlines.exchangeBy;
-    chosen = at;
+    chosen = std::chrono::steady_clock::now() + std::chrono::milliseconds(*milliseconds);
     return true;
 }
 
