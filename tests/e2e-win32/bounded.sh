@@ -90,9 +90,10 @@ echo "click to input ($check): $backMs ms"
 kill -0 "$xsProgramPid" 2>/dev/null || fail "the program ended"
 
 # The window works: with today's service answering again, a lookup shows its picture.
-# Through the emulated 32-bit route (qemu-i386) today's service does not yet show its
-# picture to the shipped program after a silent one, so there the next lookup is a
-# classic one, and everything is given three times as long.
+# Through the emulated 32-bit route (qemu-i386) the first TLS set-up of a process takes
+# longer than the program's 5 s bound for it (secur32, GnuTLS and crypt32 on an emulated
+# CPU), so there the next lookup is a classic one, and everything is given three times as
+# long.
 followNumber=60002 followPicture=$samples/q1.qlogo.cn/60002.jpg followArgs=(--misbehave-classic html-page)
 followWait=30
 case "$(command -v wine)" in */wine32/wine)
