@@ -25,13 +25,7 @@
 #include <fstream>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVIMOR_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVIMOR_UNDER_ASAN 1
-#endif
-#endif
+#include "tests/decoders/UnderAsan.h"
 
 namespace {
 
