@@ -2,7 +2,8 @@
 # The clock line under a faked clock (libfaketime), through the `wine` in PATH (for the
 # 32-bit build, scripts/lib/wine32/wine and its emulated route): PrintClockLine.exe
 # prints the line twice, a second apart, in a Wine prefix of this run's own whose
-# wineserver is faked alike. Each way of faking shows its date, and the clock moves.
+# wineserver is faked alike. Each way of faking shows its date; a running clock moves
+# and a stopped one shows its second exactly.
 #   tests/win32/faked-clock.sh BUILD_DIR PRINT_CLOCK_LINE_EXE
 # Exit status 77: libfaketime (both architectures) is not installed.
 set -euo pipefail
@@ -28,10 +29,11 @@ fail() { echo "FAIL ($1): $2"; failed=1; }
 
 # Runs the program under the faked clock the rest of the arguments set up (no server of
 # the prefix left from the case before) and checks both lines against the date and time
-# they start with (one of several, split by |).
+# they start with (one of several, split by |): a running clock moves between them, a
+# stopped one shows exactly that time twice.
 check() {
-    local name=$1 shows=$2
-    shift 2
+    local name=$1 clock=$2 shows=$3
+    shift 3
     wineserver -k 2>/dev/null || true
     wineserver -w
     local started=$SECONDS status=0
@@ -53,16 +55,23 @@ check() {
         for date in "${dates[@]}"; do [[ "$line" == "$label$date"* ]] && seen=1; done
         [ "$seen" -eq 1 ] || fail "$name" "does not show $shows: $line"
     done
-    [ "${lines[0]}" != "${lines[1]}" ] || fail "$name" "the clock stood still for a second"
+    if [ "$clock" = running ]; then
+        [ "${lines[0]}" != "${lines[1]}" ] || fail "$name" "the clock stood still for a second"
+    else
+        [ "${lines[0]}" = "$label$shows" ] && [ "${lines[1]}" = "$label$shows" ] ||
+            fail "$name" "the stopped clock does not show exactly $shows twice"
+    fi
 }
 
 # By hand, with the x86_64 library's path (each architecture must load its own) and a
 # start the clock runs from in each process.
-check start-at 2030年1月2日3时4分 env FAKETIME="@2030-01-02 03:04:05" LD_PRELOAD="$lib64"
+check start-at running 2030年1月2日3时4分 env FAKETIME="@2030-01-02 03:04:05" LD_PRELOAD="$lib64"
 # The faketime command: one offset for every process, and its own shared objects.
-check command 2031年6月7日8时9分 faketime '2031-06-07 08:09:10'
+check command running 2031年6月7日8时9分 faketime '2031-06-07 08:09:10'
 # An offset in days, by the path with $LIB; the date may turn while the check runs.
 today=$(date -d '+1000 days' +%Y年%-m月%-d日)
 tomorrow=$(date -d '+1001 days' +%Y年%-m月%-d日)
-check offset "$today|$tomorrow" env FAKETIME=+1000d LD_PRELOAD='/usr/$LIB/faketime/libfaketime.so.1'
+check offset running "$today|$tomorrow" env FAKETIME=+1000d LD_PRELOAD='/usr/$LIB/faketime/libfaketime.so.1'
+# A stopped clock (an absolute time without @): the very second, both times.
+check stopped stopped 2032年11月12日13时14分15秒 env FAKETIME="2032-11-12 13:14:15" LD_PRELOAD="$lib64"
 exit $failed
