@@ -11,6 +11,48 @@ checkClock() {
     echo "ok: the clock line changed twice a tick apart ($red red pixels)"
 }
 
+# The program started again, with a wineserver of its own, under a wall clock libfaketime
+# stops at $1; waits for the clock line to show a time (its first tick), then shoots it to
+# $2. The monotonic clock keeps running: stopped too, Wine's timers never fire (the
+# window showed its caption alone).
+startUnderStoppedClock() {
+    wpStop
+    xsStopProcess "$xsProgramPid"
+    cat >"$xsWork/bin/tavimor" <<EOF
+#!/bin/sh
+export FAKETIME='$1' FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+exec wine "$build/app/tavimor.exe"
+EOF
+    xsStartProgram "$xsWork/bin/tavimor" || fail "no window under a clock stopped at $1"
+    xsWaitFor 10 clockShowsTime "$2" || fail "the clock line shows no time under a clock stopped at $1"
+}
+
+# True when the clock line has red text right of its caption ("现在时间：" ends before x 80).
+clockShowsTime() {
+    local red
+    clockNow "$1" || return 1
+    red=$(convert-im6.q16 "$1" -crop 121x16+100+0 +repage -fx 'r > 0.6 && g < 0.4 && b < 0.4' \
+        -format '%[fx:mean*w*h]' info:)
+    awk -v n="$red" 'BEGIN { exit !(n >= 10) }'
+}
+
+checkFakedClock() {
+    local lib
+    for lib in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/i386-linux-gnu/faketime/libfaketime.so.1; do
+        [ -f "$lib" ] || { echo "SKIP (fakedclock): no $lib (scripts/install-deps.sh installs it)"; exit 77; }
+    done
+    startUnderStoppedClock "2030-01-02 03:04:05" "$xsWork/first-0.png"
+    # Three ticks later the stopped clock shows the very same pixels.
+    sleep 3
+    clockNow "$xsWork/first-1.png"
+    cmp -s <(convert-im6.q16 "$xsWork/first-0.png" rgb:-) <(convert-im6.q16 "$xsWork/first-1.png" rgb:-) ||
+        fail "the clock line changed under a stopped clock"
+    startUnderStoppedClock "2031-06-07 08:09:10" "$xsWork/second.png"
+    cmp -s <(convert-im6.q16 "$xsWork/first-0.png" rgb:-) <(convert-im6.q16 "$xsWork/second.png" rgb:-) &&
+        fail "the clock line is the same under clocks stopped at two dates"
+    echo "ok: a stopped clock's line stands still for three ticks, and two dates show two lines"
+}
+
 checkReminder() {
     xsClick "$(xsEditPoint avatar | cut -d' ' -f1)" "$(xsEditPoint avatar | cut -d' ' -f2)"
     xdotool key --clearmodifiers ctrl+a BackSpace

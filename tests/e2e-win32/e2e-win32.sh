@@ -30,6 +30,9 @@
 #             by a server that stops mid-body (the clock line standing still meanwhile)
 # checks-window.sh
 #   clock     the clock line changes from one tick to the next
+#   fakedclock under a clock libfaketime stops at a date (the program and its wineserver
+#             started again), the clock line stands still for three ticks; another date
+#             shows another line
 #   reminder  "查看" with an empty number box brings up the "提醒" box, sends nothing and
 #             leaves the picture box empty; OK dismisses it
 #   drag      pressing the left button on the window's background, a label, a group box
@@ -50,7 +53,7 @@ standinDir=$(cd "$2" && pwd)
 mkdir -p "$3"
 artifacts=$(cd "$3" && pwd)
 check=$4
-checks="lookup save clock misbehave stall hostile reminder drag animating close current options largest"
+checks="lookup save clock fakedclock misbehave stall hostile reminder drag animating close current options largest"
 case " $checks " in *" $check "*) ;; *)
     echo "usage: $0 <win32 build dir> <stand-in dir> <artifact folder> ${checks// /|}" >&2
     exit 2
@@ -89,6 +92,7 @@ lookup) checkLookup ;;
 largest) checkLargest ;;
 save) checkSave ;;
 clock) checkClock ;;
+fakedclock) checkFakedClock ;;
 misbehave) checkMisbehave ;;
 stall) checkStall ;;
 hostile) checkHostile ;;
