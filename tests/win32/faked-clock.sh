@@ -15,6 +15,7 @@ for lib in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/i386-lin
 done
 command -v faketime >/dev/null || { echo "skipped: no faketime command"; exit 77; }
 
+# shellcheck source=scripts/lib/wineprivate.sh
 source "$here/../../scripts/lib/wineprivate.sh"
 work=$(mktemp -d "$build/faked-clock.XXXXXX")
 trap 'wpStop; rm -rf "$work"' EXIT
@@ -58,8 +59,9 @@ check() {
     if [ "$clock" = running ]; then
         [ "${lines[0]}" != "${lines[1]}" ] || fail "$name" "the clock stood still for a second"
     else
-        [ "${lines[0]}" = "$label$shows" ] && [ "${lines[1]}" = "$label$shows" ] ||
+        if [ "${lines[0]}" != "$label$shows" ] || [ "${lines[1]}" != "$label$shows" ]; then
             fail "$name" "the stopped clock does not show exactly $shows twice"
+        fi
     fi
 }
 
@@ -71,6 +73,7 @@ check command running 2031年6月7日8时9分 faketime '2031-06-07 08:09:10'
 # An offset in days, by the path with $LIB; the date may turn while the check runs.
 today=$(date -d '+1000 days' +%Y年%-m月%-d日)
 tomorrow=$(date -d '+1001 days' +%Y年%-m月%-d日)
+# shellcheck disable=SC2016  # $LIB is the dynamic loader's
 check offset running "$today|$tomorrow" env FAKETIME=+1000d LD_PRELOAD='/usr/$LIB/faketime/libfaketime.so.1'
 # A stopped clock (an absolute time without @): the very second, both times.
 check stopped stopped 2032年11月12日13时14分15秒 env FAKETIME="2032-11-12 13:14:15" LD_PRELOAD="$lib64"
