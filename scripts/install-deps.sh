@@ -3,7 +3,8 @@
 # running the program need, the Windows cross build and Wine included (the i386
 # architecture for wine32, deb-src entries for the libraries built from Debian's
 # own sources; meson and libglib2.0-dev build qemu-i386 for scripts/lib/wine32,
-# whose Wine needs wine32-preloader). Run as root; does nothing when all are present.
+# whose Wine needs wine32-preloader; libfaketime for both architectures fakes the
+# clock for the Windows program). Run as root; does nothing when all are present.
 set -euo pipefail
 
 packages=(
@@ -19,7 +20,7 @@ packages=(
   wine wine32:i386 wine64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   libz-mingw-w64-dev nasm nsis dpkg-dev googletest
-  wine32-preloader:i386 meson libglib2.0-dev
+  wine32-preloader:i386 meson libglib2.0-dev faketime libfaketime libfaketime:i386
   g++-multilib qemu-user-static libjpeg-dev:i386 libpng-dev:i386 zlib1g-dev:i386 libdeflate-dev:i386 libcurl4-openssl-dev:i386 libgtest-dev:i386
 )
 
