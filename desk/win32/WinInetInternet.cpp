@@ -1,5 +1,6 @@
 #include "desk/win32/WinInetInternet.h"
 
+#include "desk/win32/TlsWarmUp.h"
 #include "desk/win32/WinInetProgress.h"
 #include "desk/win32/WineAbortGuard.h"
 
@@ -268,12 +269,14 @@ void WinInetInternet::rememberDeadline(Handle handle, std::uint32_t option, cons
     std::memcpy(&milliseconds, buffer, std::min<std::size_t>(length, sizeof milliseconds));
     const SteadyTime when = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     const auto apply = [&](ExchangeDeadlines& deadlines) {
-        if (option == optionAnswerDeadline)
+        if (option == optionAnswerDeadline) {
             deadlines.answer = when;
-        else if (option == optionSetupDeadline)
+        } else if (option == optionSetupDeadline) {
             deadlines.setup = when;
-        else
+            deadlines.setupSpan = std::chrono::milliseconds(milliseconds);
+        } else {
             deadlines.exchange = when;
+        }
     };
     apply(servers[handle.value].deadlines);
     for (auto& [request, setup] : requests)
@@ -382,8 +385,13 @@ bool WinInetInternet::sendAndWait(void* request, RequestSetup& setup, const char
         return true;
     if (GetLastError() != ERROR_IO_PENDING)
         return false;
+    // A secure connection's setup is counted from when the process's TLS set-up was done.
+    const bool secure = (setup.flags & INTERNET_FLAG_SECURE) != 0;
     const ExchangeDeadlines& deadlines = setup.server.deadlines;
-    if (!progress.waitForCompletion([&] { return deadlines.whileAsking(progress.connectionReady()); })) {
+    const auto limit = [&] {
+        return deadlines.whileAsking(progress.connectionReady(), secure ? tlsReadySince() : SteadyTime::min());
+    };
+    if (!progress.waitForCompletion(limit)) {
         giveUp(request, setup);
         return false;
     }

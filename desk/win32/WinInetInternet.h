@@ -24,7 +24,9 @@
 // (INTERNET_OPTION_CONNECT_RETRIES 1). The answer deadline ends when the last hop's
 // answer head is in (WinINet tells no earlier point), the setup deadline when the request
 // itself is sent on a connection that is ready (for a secure request, once TLS is up,
-// after any proxy tunnel). The caller's context numbers are not passed on: the layer
+// after any proxy tunnel). A secure request's setup deadline counts from no earlier than
+// when the process's TLS warm-up ended (TlsWarmUp.h), if one was started: while it runs,
+// only the answer and exchange deadlines bound the wait. The caller's context numbers are not passed on: the layer
 // numbers each request itself to find its progress. WinINet reads a request's optional
 // data on its own thread: it must outlive the request's handle (the download sends none).
 // Under Wine the root is opened behind guardAgainstWineAborts (WineAbortGuard.h).

@@ -9,7 +9,8 @@ target_link_libraries(tavimor_program
 add_executable(tavimor WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp ${CMAKE_CURRENT_LIST_DIR}/CommandLine.h ${TAVIMOR_WIN32_RESOURCES})
 add_dependencies(tavimor tavimor_win32_icon)
-target_link_libraries(tavimor PRIVATE tavimor_program tavimor_process tavimor_lookup tavimor_text ole32 tavimor_warnings)
+target_link_libraries(tavimor PRIVATE tavimor_program tavimor_process tavimor_lookup tavimor_internet tavimor_text ole32
+  tavimor_warnings)
 target_link_options(tavimor PRIVATE -municode -mwindows -static)
 # The shipped program carries no symbols (at most 2 MiB with everything linked in).
 target_link_options(tavimor PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)

@@ -90,36 +90,25 @@ echo "click to input ($check): $backMs ms"
 kill -0 "$xsProgramPid" 2>/dev/null || fail "the program ended"
 
 # The window works: with today's service answering again, a lookup shows its picture.
-# Through the emulated 32-bit route (qemu-i386) the first TLS set-up of a process takes
-# longer than the program's 5 s bound for it (secur32, GnuTLS and crypt32 on an emulated
-# CPU), so there the next lookup is a classic one, and everything is given three times as
-# long.
-followNumber=60002 followPicture=$samples/q1.qlogo.cn/60002.jpg followArgs=(--misbehave-classic html-page)
+# Through the emulated 32-bit route (qemu-i386) the program is given three times as long
+# to show it.
 followWait=30
-case "$(command -v wine)" in */wine32/wine)
-    if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
-        followWait=90
-        if [ "$check" = silent ]; then
-            echo "note (silent): through the emulated 32-bit route the lookup after the hold is a classic one"
-            followNumber=10001 followPicture=$samples/10001.jpg followArgs=()
-        fi
-    fi ;;
-esac
+case "$(command -v wine)" in */wine32/wine) /usr/lib/wine/wine --version >/dev/null 2>&1 || followWait=90 ;; esac
 xsStopProcess "$xsStandinPid"
 : >"$xsWork/standin.out"
 "$standinDir/tavimor-standin" --port "$xsPort" --folder "$samples" --tls "$standinDir/test-ca" \
-    "${followArgs[@]}" >"$xsWork/standin.out" 2>>"$xsWork/standin.log" &
+    --misbehave-classic html-page >"$xsWork/standin.out" 2>>"$xsWork/standin.log" &
 xsStandinPid=$!
 xsWaitFor 10 grep -q '^listening on' "$xsWork/standin.out" || fail "the stand-in did not start again"
-xsLookup avatar "$followNumber"
+xsLookup avatar 60002
 # shellcheck source=scripts/lib/expected-box.sh
 source "$source/scripts/lib/expected-box.sh"
 shows() {
-    expectedBox "$followPicture" 0 "$xsWork/expected.png"
+    expectedBox "$samples/q1.qlogo.cn/60002.jpg" 0 "$xsWork/expected.png"
     xsShot "$xsWork/last.png" || return 1
     # shellcheck disable=SC2046
     xsCrop "$xsWork/last.png" "$xsWork/box.png" $(xsPictureRect avatar)
     awk -v d="$(difference "$xsWork/box.png" "$xsWork/expected.png")" 'BEGIN { exit !(d != "" && d < 0.06) }'
 }
-xsWaitFor "$followWait" shows || fail "after the hold, a lookup of $followNumber did not show its picture"
+xsWaitFor "$followWait" shows || fail "after the hold, a lookup of 60002 did not show its picture"
 echo "ok ($check): the window took input again $backMs ms after the click, and the next lookup showed its picture"

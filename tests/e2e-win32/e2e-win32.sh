@@ -63,20 +63,6 @@ source=$(cd "$(dirname "$0")/../.." && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 checkStarted=$SECONDS
 
-# Today's service through the emulated 32-bit route (qemu-i386): on the emulated CPU the
-# first TLS set-up of a process (Wine's secur32 and GnuTLS starting, then crypt32 building
-# the certificate's chain) takes longer than the 5 s the program gives it, so the program
-# rightly gives up. The check runs where Wine's own loader runs the program (natively, or
-# the 64-bit twin).
-if [ "$check" = current ]; then
-    case "$(command -v wine)" in */wine32/wine)
-        if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
-            echo "SKIP (current): through the emulated 32-bit route the TLS set-up takes longer than its 5 s bound"
-            exit 77
-        fi ;;
-    esac
-fi
-
 # shellcheck source=tests/e2e-win32/session.sh
 source "$here/session.sh"
 case "$check" in

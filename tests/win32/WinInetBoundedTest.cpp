@@ -2,6 +2,7 @@
 // answers late, drips, stays silent after the tunnel opens, redirects slowly or cuts its
 // body short; each exchange is one of LayerExchange.h, where only the deadlines can end
 // a stall.
+#include "desk/win32/TlsWarmUp.h"
 #include "tests/win32/LayerExchange.h"
 #include "tests/win32/LoopbackProxy.h"
 
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -174,6 +176,42 @@ TEST(WinInetBounded, ABodyEndsWellOnlyWhenItHasTheBytesItsHeadDeclares) {
         EXPECT_EQ(outcome->endedWell, c.endedWell);
         EXPECT_TRUE(outcome->handlesClosed);
     }
+}
+
+
+// The process's own TLS set-up (TlsWarmUp.h) is local work, not the service's silence: a
+// secure connection's setup deadline counts from when it ended, and the exchange deadline
+// bounds the whole however long it runs. Each test runs in a process of its own, so each
+// starts the process's one warm-up.
+void silentAfterTheTunnel() {
+    LoopbackProxy::process().answerWith([](LoopbackExchange& peer) {
+        peer.send("HTTP/1.1 200 Connection established\r\n\r\n");
+        peer.pause(60s);
+    });
+}
+
+TEST(WinInetBoundedWarmUp, TheSetupDeadlineCountsFromTheEndOfTheProcesssTlsWarmUp) {
+    silentAfterTheTunnel();
+    ASSERT_TRUE(internet::startTlsWarmUp([] { std::this_thread::sleep_for(2s); }));
+    const auto outcome = exchangeWithin(20s, "q1.qlogo.cn", 443, true, Waits{0, 3000, 15000});
+    ASSERT_TRUE(outcome) << "still waiting after 20 s";
+    EXPECT_TRUE(outcome->waitsTaken);
+    EXPECT_FALSE(outcome->answered);
+    EXPECT_TRUE(outcome->handlesClosed);
+    EXPECT_GE(seconds(outcome->took), 4.8);  // the warm-up's 2 s, then the setup's 3 s
+    EXPECT_LT(seconds(outcome->took), 6.5);
+}
+
+TEST(WinInetBoundedWarmUp, AWarmUpThatDoesNotEndLeavesTheExchangeDeadlineInForce) {
+    silentAfterTheTunnel();
+    ASSERT_TRUE(internet::startTlsWarmUp([] { std::this_thread::sleep_for(60s); }));
+    EXPECT_FALSE(internet::startTlsWarmUp([] {}));  // once per process
+    const auto outcome = exchangeWithin(20s, "q1.qlogo.cn", 443, true, Waits{0, 3000, 5000});
+    ASSERT_TRUE(outcome) << "still waiting after 20 s";
+    EXPECT_FALSE(outcome->answered);
+    EXPECT_TRUE(outcome->handlesClosed);
+    EXPECT_GE(seconds(outcome->took), 5.0);
+    EXPECT_LT(seconds(outcome->took), 6.5);
 }
 
 }  // namespace
