@@ -75,6 +75,9 @@ today=$(date -d '+1000 days' +%Y年%-m月%-d日)
 tomorrow=$(date -d '+1001 days' +%Y年%-m月%-d日)
 # shellcheck disable=SC2016  # $LIB is the dynamic loader's
 check offset running "$today|$tomorrow" env FAKETIME=+1000d LD_PRELOAD='/usr/$LIB/faketime/libfaketime.so.1'
-# A stopped clock (an absolute time without @): the very second, both times.
-check stopped stopped 2032年11月12日13时14分15秒 env FAKETIME="2032-11-12 13:14:15" LD_PRELOAD="$lib64"
+# A stopped wall clock (an absolute time without @): the very second, both times. The
+# monotonic clock runs on: stopped too, a wineserver never ends by itself (its timers never
+# fire), and one left by a killed check would stay.
+check stopped stopped 2032年11月12日13时14分15秒 env FAKETIME="2032-11-12 13:14:15" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    LD_PRELOAD="$lib64"
 exit $failed
