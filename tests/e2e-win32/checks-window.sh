@@ -18,6 +18,8 @@ checkClock() {
 startUnderStoppedClock() {
     wpStop
     xsStopProcess "$xsProgramPid"
+    # The objects libfaketime made in the program's first process, left under 64-bit Wine.
+    rm -f "/dev/shm/sem.faketime_sem_$xsProgramPid" "/dev/shm/faketime_shm_$xsProgramPid"
     cat >"$xsWork/bin/tavimor" <<EOF
 #!/bin/sh
 export FAKETIME='$1' FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
@@ -50,6 +52,9 @@ checkFakedClock() {
     startUnderStoppedClock "2031-06-07 08:09:10" "$xsWork/second.png"
     cmp -s <(convert-im6.q16 "$xsWork/first-0.png" rgb:-) <(convert-im6.q16 "$xsWork/second.png" rgb:-) &&
         fail "the clock line is the same under clocks stopped at two dates"
+    wpStop
+    xsStopProcess "$xsProgramPid"
+    rm -f "/dev/shm/sem.faketime_sem_$xsProgramPid" "/dev/shm/faketime_shm_$xsProgramPid"
     echo "ok: a stopped clock's line stands still for three ticks, and two dates show two lines"
 }
 

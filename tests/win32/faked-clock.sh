@@ -38,7 +38,13 @@ check() {
     wineserver -k 2>/dev/null || true
     wineserver -w
     local started=$SECONDS status=0
-    timeout 180 "$@" wine "$program" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+    "$@" wine "$program" >"$work/$name.out" 2>"$work/$name.err" &
+    local pid=$!
+    timeout 180 tail --pid="$pid" -f /dev/null || kill "$pid" 2>/dev/null || true
+    wait "$pid" || status=$?
+    # The first faked process (this pid; its libfaketime made the objects the later ones
+    # share) ends without exit() under 64-bit Wine and leaves them behind.
+    rm -f "/dev/shm/sem.faketime_sem_$pid" "/dev/shm/faketime_shm_$pid"
     # The program's stdout is in text mode: its lines end in \r\n.
     iconv -f GB18030 -t UTF-8 "$work/$name.out" | tr -d '\r' >"$work/$name.txt" || true
     echo "$name: $((SECONDS - started)) s, status $status:"
