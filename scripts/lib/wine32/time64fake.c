@@ -6,7 +6,8 @@
  * each other disagree (a program waits for ever). Here the 64-bit-time entries call
  * the 32-bit-time functions found first in the global scope (libfaketime's, preloaded
  * before this shim) and widen what they return. A faked time past 2038-01-19 does not
- * fit the 32-bit functions: those calls fail with EOVERFLOW as glibc's own do.
+ * fit i386 libfaketime's 32-bit time_t: it wraps round 2^32 s (2040-01-02 03:04:05 read
+ * as 1903-11-26 20:35:51) and some of Wine's processes crash.
  * libfaketime also hands its processes a semaphore and shared memory named in
  * FAKETIME_SHARED, and sem_t differs between i386 and x86_64: an i386 process waiting
  * on one an x86_64 process made (or the other way round) waits for ever. So each
