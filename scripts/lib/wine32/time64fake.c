@@ -1,9 +1,8 @@
 /* LD_PRELOAD shim for 32-bit Wine under a faked clock (libfaketime:i386).
  * Debian's i386 Wine is built with a 64-bit time_t: its ntdll.so and wineserver
  * read the clock through glibc's __clock_gettime64, __gettimeofday64 and __time64,
- * which libfaketime 0.9.10 does not wrap. The 32-bit Wine processes then keep the
- * real clock while a faked 64-bit wineserver does not, and the timeouts they pass
- * each other disagree (a program waits for ever). Here the 64-bit-time entries call
+ * which libfaketime 0.9.10 does not wrap: the 32-bit Wine processes kept the real
+ * clock while the 64-bit wineserver had the faked one. Here the 64-bit-time entries call
  * the 32-bit-time functions found first in the global scope (libfaketime's, preloaded
  * before this shim) and widen what they return. A faked time past 2038-01-19 does not
  * fit i386 libfaketime's 32-bit time_t: it wraps round 2^32 s (2040-01-02 03:04:05 read
@@ -16,7 +15,6 @@
  * constructor runs first) and libfaketime makes objects of its own. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
-#include <errno.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <sys/time.h>
