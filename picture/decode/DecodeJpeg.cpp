@@ -186,7 +186,7 @@ void readRgbRows(jpeg_decompress_struct& info, std::uint8_t* out) {
 
 // Everything between setjmp and the end lives in `session` or `out`, both owned by
 // the caller, so nothing here needs unwinding when libjpeg jumps back.
-bool runDecoder(Session& session, ByteView bytes, ByteBlock& out, int& width, int& height) {
+bool runDecoder(Session& session, ByteView bytes, PixelBytes& out, int& width, int& height) {
     jpeg_decompress_struct& info = session.info;
     info.err = jpeg_std_error(&session.errors.standard);
     session.errors.standard.error_exit = fatalError;

@@ -126,16 +126,16 @@ TEST(PcxRuns, RunPastARowEndCarriesOnIntoTheNextRow) {
     // 6 x 7, then 2 x 9: row 0 = 7 7 7 (7 dropped), row 1 = 7 7 9 (9 dropped).
     const auto picture = decodePcx(handMadePcx({0xC6, 7, 0xC2, 9}));
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->pixels, (std::vector<std::uint8_t>{7, 7, 7, 7, 7, 9}));
+    EXPECT_EQ(ByteBlock(picture->pixels.begin(), picture->pixels.end()), (std::vector<std::uint8_t>{7, 7, 7, 7, 7, 9}));
 }
 
 TEST(PcxRuns, RunPastThePictureEndIsDroppedAndShortDataLeavesIndexZero) {
     const auto longRun = decodePcx(handMadePcx({0xFF, 5}));
     ASSERT_TRUE(longRun);
-    EXPECT_EQ(longRun->pixels, (std::vector<std::uint8_t>(6, 5)));
+    EXPECT_EQ(ByteBlock(longRun->pixels.begin(), longRun->pixels.end()), (std::vector<std::uint8_t>(6, 5)));
     const auto shortData = decodePcx(handMadePcx({0xC3, 4, 0xC1}));
     ASSERT_TRUE(shortData);
-    EXPECT_EQ(shortData->pixels, (std::vector<std::uint8_t>{4, 4, 4, 0, 0, 0}));
+    EXPECT_EQ(ByteBlock(shortData->pixels.begin(), shortData->pixels.end()), (std::vector<std::uint8_t>{4, 4, 4, 0, 0, 0}));
 }
 
 TEST(PcxRuns, ByteC0IsOneLiteralPixelNotARun) {
@@ -143,7 +143,7 @@ TEST(PcxRuns, ByteC0IsOneLiteralPixelNotARun) {
     // fourth byte; read as a run of length 0 it would swallow the 0xC1 and leave 5 at (2, 0).
     const auto picture = decodePcx(handMadePcx({0xC2, 4, 0xC0, 0xC1, 5, 1, 2, 0xC0, 9}));
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->pixels, (std::vector<std::uint8_t>{4, 4, 0xC0, 1, 2, 0xC0}));
+    EXPECT_EQ(ByteBlock(picture->pixels.begin(), picture->pixels.end()), (std::vector<std::uint8_t>{4, 4, 0xC0, 1, 2, 0xC0}));
 }
 
 // How many codes of an 8-bit PCX's pixel data are the literal byte 0xC0.

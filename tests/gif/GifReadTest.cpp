@@ -144,7 +144,7 @@ TEST(GifStill, ImagesLargerThanTheScreenOrEmptyAreClipped) {
     empty.backgroundIndex = 2;
     const auto opening = openGif(writeGif(empty), true);
     ASSERT_TRUE(opening);
-    EXPECT_EQ(opening->still.pixels, std::vector<std::uint8_t>(12, 2));
+    EXPECT_EQ(ByteBlock(opening->still.pixels.begin(), opening->still.pixels.end()), ByteBlock(12, 2));
 }
 
 struct Unreadable {
