@@ -55,6 +55,7 @@ void writeRows(PixelBytes& pixels, const std::uint8_t* data, std::size_t stride,
     for (std::size_t y = 0; y < height; ++y)
         dibRowToRgb(data + (bottomUp ? height - 1 - y : y) * stride, pixels.data() + y * rowBytes, width,
                     bits, table);
+    endStreamedRows();
 }
 
 } // namespace

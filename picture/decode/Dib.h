@@ -61,6 +61,10 @@ DibRgbTable readDibRgbTable(const std::uint8_t* table, std::size_t entries, int 
 void dibRowToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, int bits,
                  const DibRgbTable& table);
 
+// Orders the streaming stores dibRowToRgb may have made (8-bit rows, on x86) before
+// any store that follows, such as the one handing the pixels to another thread.
+void endStreamedRows();
+
 // One row as 0xAARRGGBB: 32 bits keep their fourth byte as alpha; the rest are opaque.
 void dibRowToArgb(const std::uint8_t* src, std::uint32_t* dst, std::size_t width, int bits,
                   const DibPalette& palette);
