@@ -46,16 +46,22 @@ std::optional<std::uint64_t> colourTableOffset(const DibHeader& header, std::uin
     return std::nullopt;
 }
 
+// Pictures whose rows are written with streaming stores: larger than the caches hold,
+// so that the rows would leave them before they are read anyway.
+constexpr std::size_t streamedFrom = std::size_t{4} << 20;
+
 // The rows as red, green, blue bytes, top row first, each written once straight into
 // the pixels (PixelBytes leaves them unzeroed).
 void writeRows(PixelBytes& pixels, const std::uint8_t* data, std::size_t stride, std::size_t width,
                std::size_t height, bool bottomUp, int bits, const DibRgbTable& table) {
     const std::size_t rowBytes = width * 3;
     pixels.resize(rowBytes * height);
+    const RowStores stores = pixels.size() >= streamedFrom ? RowStores::Streamed : RowStores::Cached;
     for (std::size_t y = 0; y < height; ++y)
         dibRowToRgb(data + (bottomUp ? height - 1 - y : y) * stride, pixels.data() + y * rowBytes, width,
-                    bits, table);
-    endStreamedRows();
+                    bits, table, stores);
+    if (stores == RowStores::Streamed)
+        endStreamedRows();
 }
 
 } // namespace

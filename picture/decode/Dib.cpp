@@ -152,7 +152,7 @@ DibRgbTable readDibRgbTable(const std::uint8_t* table, std::size_t entries, int 
 }
 
 void dibRowToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, int bits,
-                 const DibRgbTable& table) {
+                 const DibRgbTable& table, RowStores stores) {
     auto fromIndex = [&](std::size_t x, unsigned index) { std::memcpy(dst + 3 * x, table[index].data(), 3); };
     switch (bits) {
     case 1:
@@ -163,10 +163,12 @@ void dibRowToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, 
         break;
     case 8:
 #if defined(__SSE2__)
-        row8ToRgbStreamed(src, dst, width, table);
-#else
-        row8ToRgb(src, dst, width, table);
+        if (stores == RowStores::Streamed) {
+            row8ToRgbStreamed(src, dst, width, table);
+            break;
+        }
 #endif
+        row8ToRgb(src, dst, width, table);
         break;
     case 16:
         for (std::size_t x = 0; x < width; ++x)
