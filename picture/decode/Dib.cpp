@@ -152,7 +152,7 @@ DibRgbTable readDibRgbTable(const std::uint8_t* table, std::size_t entries, int 
 }
 
 void dibRowToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, int bits,
-                 const DibRgbTable& table, RowStores stores) {
+                 const DibRgbTable& table, [[maybe_unused]] RowStores stores) {
     auto fromIndex = [&](std::size_t x, unsigned index) { std::memcpy(dst + 3 * x, table[index].data(), 3); };
     switch (bits) {
     case 1:
