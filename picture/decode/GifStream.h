@@ -47,7 +47,9 @@ struct GifImage {
 
     // The decoded pixels in the order the file gives the rows (see rowAt), possibly
     // fewer than the image has: data that ends early leaves the rest undecoded, and
-    // rows that can never show (below the logical screen) are not kept.
+    // rows that can never show (below the logical screen) are not kept. The bytes past
+    // `decoded` are not cleared (they may hold an earlier image's): read only the first
+    // `decoded`, as rowAt tells.
     PixelBytes pixels; // rows of `width` bytes, plus slack
     std::size_t decoded = 0;          // pixels decoded
 
