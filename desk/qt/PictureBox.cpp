@@ -1,5 +1,6 @@
 #include "desk/qt/PictureBox.h"
 
+#include "picture/HeldBytes.h"
 #include "picture/decode/Placement.h"
 
 #include <QMouseEvent>
@@ -65,20 +66,13 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), decoders(defaultBoxDec
 
 PictureBox::~PictureBox() { discardShown(); }
 
-// Stop first, then replace: a running animation may still be reading storedBytes. The
-// old bytes go before the new ones are copied, so the two are never held at once. Where
-// the memory left is too little to keep the bytes, the box holds none; too little to
-// decode them, it keeps them and shows its background.
+// Stop first: a running animation may still be reading storedBytes.
 void PictureBox::setPicture(const ByteBlock& block) {
     discardShown();
-    ByteBlock().swap(storedBytes);
-    try {
-        storedBytes = block;
-        if (!storedBytes.empty()) decode();
-    } catch (const std::bad_alloc&) {
+    replaceHeldBytes(storedBytes, block, [this] { decode(); }, [this] {
         animation.reset();
         setShown(ShownPicture());
-    }
+    });
     update();
 }
 

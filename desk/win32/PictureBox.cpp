@@ -4,6 +4,7 @@
 #include "desk/win32/GdiHandles.h"
 #include "desk/win32/SleepingClock.h"
 #include "picture/animation/LoadGif.h"
+#include "picture/HeldBytes.h"
 #include "picture/decode/Placement.h"
 
 #include <new>
@@ -57,20 +58,13 @@ void PictureBox::clientResized() {
     client = now;
 }
 
-// Stop first, then replace: a running animation may still be reading storedBytes. The
-// old bytes go before the new ones are copied, so the two are never held at once. Where
-// the memory left is too little to keep the bytes, the box holds none; too little to
-// decode them, it keeps them and shows its background.
+// Stop first: a running animation may still be reading storedBytes.
 void PictureBox::setPicture(const ByteBlock& block) {
     discardShown();
-    ByteBlock().swap(storedBytes);
-    try {
-        storedBytes = block;
-        if (!storedBytes.empty()) decode();
-    } catch (const std::bad_alloc&) {
+    replaceHeldBytes(storedBytes, block, [this] { decode(); }, [this] {
         animation.reset();
         shown.reset();
-    }
+    });
     if (window) InvalidateRect(window, nullptr, FALSE);
 }
 

@@ -184,10 +184,35 @@ xsLookup() {
     xsClick $(xsViewPoint "$1")
 }
 
-# Presses the kind's save button, waits for the save dialog to take the focus, types the
-# path $2 into its name box and confirms. Fails when no dialog comes up within 10 s.
+# Presses the kind's save button, waits for the save dialog to take the focus, pastes the
+# path $2 into its name box and confirms once the dialog has taken the pasted text. Fails
+# when no dialog comes up, or the paste is not taken, within 10 s.
+# Typed key by key, characters missing from the keymap (Chinese ones) are lost under Wine:
+# xdotool binds each to a spare key for the moment of the keystroke, Wine rereads the keymap
+# when told of the change, and by then the binding may be gone again. So the path goes
+# through the clipboard, whose owner notes each request (scripts/lib/clipboard-owner.py).
+# Wine reads what the clipboard holds as soon as its owner changes and the text itself at
+# the paste; pasted before it has seen the new owner, the name box gets nothing. Sessions of
+# such a program set xsClipboardWatched=1, and the save button is pressed only once the
+# program has seen the offer.
+xsClipboardWatched=${xsClipboardWatched:-0}
 xsSave() {
-    local before
+    local owner status=0 ready=$xsWork/clipboard.ready requests=$xsWork/clipboard.requests
+    rm -f "$ready" "$requests"
+    python3 "$xsLibDir/clipboard-owner.py" "$2" "$ready" "$requests" >/dev/null 2>&1 &
+    owner=$!
+    xsSaveThroughDialog "$1" "$ready" "$requests" || status=$?
+    xsStopProcess "$owner"
+    return $status
+}
+
+xsSaveThroughDialog() {
+    local before requests=$3
+    clipboardAsked() { grep -qx "$1" "$requests" 2>/dev/null; }
+    xsWaitFor 10 test -e "$2" || { echo "the name could not be put on the clipboard" >&2; return 1; }
+    if [ "$xsClipboardWatched" = 1 ]; then
+        xsWaitFor 10 clipboardAsked targets || { echo "the program did not see the clipboard's new owner" >&2; return 1; }
+    fi
     before=$(xsActiveWindow)
     # shellcheck disable=SC2046
     xsClick $(xsSavePoint "$1")
@@ -195,30 +220,9 @@ xsSave() {
     xsWaitFor 10 dialogUp || { echo "no save dialog came up" >&2; return 1; }
     sleep 0.3
     xdotool key --clearmodifiers ctrl+a
-    xsPaste "$2" || { echo "the name could not be put on the clipboard" >&2; return 1; }
-    xdotool key Return
-}
-
-# Puts $1 on the clipboard and pastes it with Ctrl+V. Typed key by key, characters missing
-# from the keymap (Chinese ones) are lost under Wine: xdotool binds each to a spare key for
-# the moment of the keystroke, Wine rereads the keymap when told of the change, and by then
-# the binding may be gone again. The clipboard's owner serves the text until the paste.
-xsPaste() {
-    local owner ready=$xsWork/clipboard.ready
-    rm -f "$ready"
-    python3 -c 'import sys, tkinter
-root = tkinter.Tk()
-root.withdraw()
-root.clipboard_clear()
-root.clipboard_append(sys.argv[1])
-root.update()
-open(sys.argv[2], "w").close()
-root.mainloop()' "$1" "$ready" >/dev/null 2>&1 &
-    owner=$!
-    xsWaitFor 10 test -e "$ready" || { xsStopProcess "$owner"; return 1; }
     xdotool key --clearmodifiers ctrl+v
-    sleep 0.5
-    xsStopProcess "$owner"
+    xsWaitFor 10 clipboardAsked text || { echo "the save dialog did not take the pasted name" >&2; return 1; }
+    xdotool key Return
 }
 
 # Writes a screenshot of the window with its frame to $1.

@@ -8,6 +8,7 @@ mkdir -p "$build/tests/e2e-win32"
 xsWork=$(mktemp -d "$build/tests/e2e-win32/$check.XXXXXX")
 # shellcheck source=scripts/lib/xsession.sh
 source "$source/scripts/lib/xsession.sh"
+xsClipboardWatched=1
 # shellcheck source=scripts/lib/wineprivate.sh
 source "$source/scripts/lib/wineprivate.sh"
 trap 'xsStopAll; wpStop; rm -rf "$xsWork"' EXIT

@@ -14,36 +14,17 @@
 # Run it inside scripts/in-loopback-netns.sh.
 set -euo pipefail
 
-build=$(cd "$1" && pwd)
-mkdir -p "$2"
-artifacts=$(cd "$2" && pwd)
 check=$3
 case "$check" in paused | silent | drip) ;; *)
     echo "usage: $0 <build dir> <artifact folder> paused|silent|drip" >&2
     exit 2
     ;;
 esac
-scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
-bundle=$build/standin/test-ca/bundle.pem
-[ -f "$bundle" ] || { echo "no test authority at $bundle" >&2; exit 2; }
-
-xsWork=$(mktemp -d)
-# shellcheck source=scripts/lib/xsession.sh
-source "$scripts/lib/xsession.sh"
-# shellcheck source=scripts/lib/expected-box.sh
-source "$scripts/lib/expected-box.sh"
-trap 'xsStopAll; rm -rf "$xsWork"' EXIT
-
-fail() {
-    echo "FAIL (bounded $check): $*" >&2
-    [ -f "$xsWork/last.png" ] && cp "$xsWork/last.png" "$artifacts/bounded-$check-failed.png"
-    xsShowLogs
-    exit 1
-}
+checkName="bounded $check"
+# shellcheck source=tests/e2e/tls-session.sh
+source "$(dirname "$0")/tls-session.sh"
 
 # 20001: a page on the classic service, a picture on today's.
-samples=$xsWork/samples
-"$build/standin/make-samples" "$samples" >/dev/null
 mkdir -p "$samples/q1.qlogo.cn"
 cp "$samples/10011.png" "$samples/q1.qlogo.cn/20001.png"
 echo "<html><body>no face for 20001</body></html>" >"$samples/20001.html"
@@ -55,34 +36,15 @@ silent) misbehaviour=(--misbehave-current silent-tunnel) ;;
 drip) misbehaviour=(--misbehave-current drip) ;;
 esac
 
-unset HTTPS_PROXY all_proxy ALL_PROXY
-xsStartDisplay || fail "no X server"
-xsStartStandin "$build/standin/tavimor-standin" "$samples" --tls "$build/standin/test-ca" "${misbehaviour[@]}" ||
-    fail "no stand-in"
-export https_proxy="http://127.0.0.1:$xsPort"
-xsStartProgram "$scripts/lib/with-test-ca.sh" "$bundle" "$build/app/tavimor" ||
-    fail "the program did not show its window"
+tlsSessionStart "${misbehaviour[@]}"
 
-lastDifference=""
-# True when the avatar box shows the picture file $1 (difference below 0.06); the box as
-# that file should look is drawn once.
-avatarShows() {
-    local d expected=$xsWork/expected-$(basename "$1").png
-    [ -f "$expected" ] || expectedBox "$1" 0 "$expected"
-    xsShot "$xsWork/last.png" || return 1
-    # shellcheck disable=SC2046
-    xsCrop "$xsWork/last.png" "$xsWork/box.png" $(xsPictureRect avatar)
-    d=$(difference "$xsWork/box.png" "$expected")
-    lastDifference=$d
-    awk -v d="$d" 'BEGIN { exit !(d != "" && d < 0.06) }'
-}
 milliseconds() { date +%s%3N; }
 
 checkPaused() {
     local start took saved=$xsWork/saved-avatar.jpg
     start=$(milliseconds)
     xsLookup avatar 10001
-    xsWaitFor 25 avatarShows "$samples/10001.jpg" ||
+    xsWaitFor 25 boxShows avatar "$samples/10001.jpg" ||
         fail "the resting picture is not shown whole (difference $lastDifference)"
     took=$(($(milliseconds) - start))
     [ "$took" -ge 7000 ] || fail "shown after $took ms: the stand-in did not rest 7 s"
@@ -97,11 +59,11 @@ checkPaused() {
 checkHeldByToday() {
     local start took
     xsLookup avatar 10001
-    xsWaitFor 15 avatarShows "$samples/10001.jpg" || fail "10001 is not shown first (difference $lastDifference)"
+    xsWaitFor 15 boxShows avatar "$samples/10001.jpg" || fail "10001 is not shown first (difference $lastDifference)"
     start=$(milliseconds)
     xsLookup avatar 20001
     # The classic answer is a page: once the lookup ends the box no longer shows 10001.
-    avatarChanged() { ! avatarShows "$1"; }
+    avatarChanged() { ! boxShows avatar "$1"; }
     xsWaitFor 30 avatarChanged "$samples/10001.jpg" ||
         fail "the window took no input for 30 s after the click"
     took=$(($(milliseconds) - start))

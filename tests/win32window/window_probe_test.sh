@@ -9,6 +9,7 @@
 #           told by WM_DPICHANGED that it is now on a monitor of 144; both must give
 #           the same places, sizes and font
 #   window_probe_test.sh <win32 build dir> <window_probe.exe> <expected> [all|scaled]
+# WINDOW_PROBE_SECONDS (default 120) bounds the whole run.
 #   window_probe_test.sh --on-display <win32 build dir> <window_probe.exe> all|scaled   (inside xvfb-run)
 set -euo pipefail
 if [ "$1" = --on-display ]; then
@@ -33,5 +34,5 @@ fi
 build=$(cd "$1" && pwd) probe=$2 expected=$3 check=${4:-all}
 actual=$(mktemp)
 trap 'rm -f "$actual"' EXIT
-timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" "$0" --on-display "$build" "$probe" "$check" | tr -d '\r' >"$actual"
+timeout "${WINDOW_PROBE_SECONDS:-120}" xvfb-run -a -s "-screen 0 1024x768x24" "$0" --on-display "$build" "$probe" "$check" | tr -d '\r' >"$actual"
 diff -u "$expected" "$actual"
