@@ -109,7 +109,7 @@ void GifAnimator::drawImage() {
     // A large image's pixels are let go once drawn, so they are not held beside the frame
     // made from the canvas next; small ones are kept for the next image to reuse.
     if (image.pixels.capacity() > keptImageBytes)
-        std::vector<std::uint8_t>().swap(image.pixels);
+        PixelBytes().swap(image.pixels);
 }
 
 // Every drawn pixel is opaque: entries the colour table does not give are opaque black.

@@ -46,16 +46,22 @@ std::optional<std::uint64_t> colourTableOffset(const DibHeader& header, std::uin
     return std::nullopt;
 }
 
-// The rows as red, green, blue bytes, top row first. Each is made in a buffer and
-// appended, so the pixels are written once (a vector resized first would be zeroed).
-void appendRows(std::vector<std::uint8_t>& pixels, const std::uint8_t* data, std::size_t stride,
-                std::size_t width, std::size_t height, bool bottomUp, int bits, const DibRgbTable& table) {
-    std::vector<std::uint8_t> row(width * 3);
-    pixels.reserve(row.size() * height);
-    for (std::size_t y = 0; y < height; ++y) {
-        dibRowToRgb(data + (bottomUp ? height - 1 - y : y) * stride, row.data(), width, bits, table);
-        pixels.insert(pixels.end(), row.begin(), row.end());
-    }
+// Pictures whose rows are written with streaming stores: larger than the caches hold,
+// so that the rows would leave them before they are read anyway.
+constexpr std::size_t streamedFrom = std::size_t{4} << 20;
+
+// The rows as red, green, blue bytes, top row first, each written once straight into
+// the pixels (PixelBytes leaves them unzeroed).
+void writeRows(PixelBytes& pixels, const std::uint8_t* data, std::size_t stride, std::size_t width,
+               std::size_t height, bool bottomUp, int bits, const DibRgbTable& table) {
+    const std::size_t rowBytes = width * 3;
+    pixels.resize(rowBytes * height);
+    const RowStores stores = pixels.size() >= streamedFrom ? RowStores::Streamed : RowStores::Cached;
+    for (std::size_t y = 0; y < height; ++y)
+        dibRowToRgb(data + (bottomUp ? height - 1 - y : y) * stride, pixels.data() + y * rowBytes, width,
+                    bits, table, stores);
+    if (stores == RowStores::Streamed)
+        endStreamedRows();
 }
 
 } // namespace
@@ -100,7 +106,7 @@ std::optional<DecodedPicture> decodeBmp(ByteView bytes) {
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
     picture.form = PixelForm::Rgb24;
-    appendRows(picture.pixels, data->data(), *stride, static_cast<std::size_t>(width),
+    writeRows(picture.pixels, data->data(), *stride, static_cast<std::size_t>(width),
                static_cast<std::size_t>(height), header->height > 0, bits, table);
     return result;
 }

@@ -8,8 +8,9 @@
 #include <new>
 #include <jpeglib.h>
 
-// JPEG, through libjpeg's decompressor with its default parameters: colour pictures
-// come out as RGB, grayscale ones as one component that is copied into all three.
+// JPEG, through libjpeg's decompressor with its default parameters but one: colour and
+// grayscale pictures both come out as RGB rows, which libjpeg writes straight into the
+// picture (a gray sample into all three channels).
 // CMYK and YCCK pictures come out as four components; they are turned into RGB as
 // Adobe writes them (inverted CMYK: red = C * K / 255 and so on), which is what
 // nearly every such file needs.
@@ -156,18 +157,6 @@ void cmykRowToRgb(const JSAMPLE* cmyk, std::uint8_t* rgb, std::size_t width) {
     }
 }
 
-// Grayscale is read into the last third of the output row and spread forwards:
-// pixel x is read (at 2w + x) before anything is written at or past it.
-void spreadGrayRow(std::uint8_t* row, std::size_t width) {
-    const std::uint8_t* gray = row + 2 * width;
-    for (std::size_t x = 0; x < width; ++x) {
-        const std::uint8_t v = gray[x];
-        row[3 * x] = v;
-        row[3 * x + 1] = v;
-        row[3 * x + 2] = v;
-    }
-}
-
 // RGB rows straight into the output, as many per call as libjpeg makes at once
 // (rec_outbuf_height; 2 for 4:2:0 pictures, whose rows are upsampled in pairs, so no
 // row goes through libjpeg's spare row and a copy).
@@ -186,7 +175,7 @@ void readRgbRows(jpeg_decompress_struct& info, std::uint8_t* out) {
 
 // Everything between setjmp and the end lives in `session` or `out`, both owned by
 // the caller, so nothing here needs unwinding when libjpeg jumps back.
-bool runDecoder(Session& session, ByteView bytes, ByteBlock& out, int& width, int& height) {
+bool runDecoder(Session& session, ByteView bytes, PixelBytes& out, int& width, int& height) {
     jpeg_decompress_struct& info = session.info;
     info.err = jpeg_std_error(&session.errors.standard);
     session.errors.standard.error_exit = fatalError;
@@ -211,6 +200,7 @@ bool runDecoder(Session& session, ByteView bytes, ByteBlock& out, int& width, in
         jpeg_destroy_decompress(&info);
         return false;
     }
+    if (info.jpeg_color_space == JCS_GRAYSCALE) info.out_color_space = JCS_RGB;
     info.mem->max_memory_to_use = static_cast<long>(maxDecodedBytes);
     session.scans.limit = scanLimitFor(info);
     session.scans.manager.progress_monitor = watchScans;
@@ -218,7 +208,7 @@ bool runDecoder(Session& session, ByteView bytes, ByteBlock& out, int& width, in
     jpeg_start_decompress(&info);
     const int components = info.output_components;
     const auto size = checkedSize(info.output_width, info.output_height, 3);
-    if (!size || (components != 1 && components != 3 && components != 4)) {
+    if (!size || (components != 3 && components != 4)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -229,21 +219,23 @@ bool runDecoder(Session& session, ByteView bytes, ByteBlock& out, int& width, in
         return false;
     }
 
-    const std::size_t w = info.output_width;
-    JSAMPARRAY scratch = components == 4
-        ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                    info.output_width * 4, 1)
-        : nullptr;
     if (components == 3) {
         readRgbRows(info, out.data());
     } else {
+        const std::size_t w = info.output_width;
+        JSAMPARRAY scratch = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                       info.output_width * 4, 1);
         while (info.output_scanline < info.output_height) {
             std::uint8_t* row = out.data() + info.output_scanline * w * 3;
-            JSAMPROW target = components == 1 ? row + 2 * w : scratch[0];
-            if (jpeg_read_scanlines(&info, &target, 1) != 1) break;
-            if (components == 1) spreadGrayRow(row, w);
-            else cmykRowToRgb(scratch[0], row, w);
+            if (jpeg_read_scanlines(&info, scratch, 1) != 1) break;
+            cmykRowToRgb(scratch[0], row, w);
         }
+    }
+    // libjpeg stops early only for a source that suspends, which this one never does;
+    // were it to, the rows not written would be shown, so the picture fails instead.
+    if (info.output_scanline < info.output_height) {
+        jpeg_destroy_decompress(&info);
+        return false;
     }
     width = static_cast<int>(info.output_width);
     height = static_cast<int>(info.output_height);
@@ -255,10 +247,11 @@ bool runDecoder(Session& session, ByteView bytes, ByteBlock& out, int& width, in
 }  // namespace
 
 std::optional<DecodedPicture> decodeJpeg(ByteView bytes) {
-    DecodedPicture picture;
+    std::optional<DecodedPicture> result(std::in_place); // made in place: no move of the picture
+    DecodedPicture& picture = *result;
     picture.format = PictureFormat::Jpeg;
     picture.form = PixelForm::Rgb24;
     Session session{};
-    if (!runDecoder(session, bytes, picture.pixels, picture.width, picture.height)) return std::nullopt;
-    return picture;
+    if (!runDecoder(session, bytes, picture.pixels, picture.width, picture.height)) result.reset();
+    return result; // the one object returned on every path, so it is not moved
 }

@@ -122,7 +122,7 @@ std::optional<DecodedPicture> decodePcx(ByteView bytes, PictureFormat format) {
     picture.width = width;
     picture.height = height;
     picture.form = bits == 8 ? PixelForm::Palette8 : PixelForm::Mono1;
-    picture.pixels.resize(*outSize);
+    picture.pixels.resize(*outSize, 0); // zeroed: short data leaves the last rows black
     const std::size_t dataEnd =
         decodeRuns(bytes, bytesPerLine, *rowSize, static_cast<std::size_t>(height), picture.pixels.data());
     if (bits == 8) {

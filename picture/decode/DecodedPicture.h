@@ -1,6 +1,7 @@
 #pragma once
 // DecodedPicture: the decoded form of a picture box's bytes, in one of four pixel forms.
 #include "picture/decode/PictureFormat.h"
+#include "picture/decode/PixelBytes.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +20,7 @@ struct DecodedPicture {
     int width = 0;  // natural size, used for placement
     int height = 0;
     PixelForm form = PixelForm::Rgb24;
-    std::vector<std::uint8_t> pixels;        // Rgb24, Palette8, Mono1
+    PixelBytes pixels;                       // Rgb24, Palette8, Mono1
     std::vector<std::uint32_t> argb;         // Icon
     std::array<std::uint32_t, 256> palette{}; // Palette8: 0x00RRGGBB
 };

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::uint32_t opaque = 0xFF000000u;
@@ -58,6 +62,47 @@ void row8ToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, co
     std::memcpy(dst, table[src[last]].data(), 3);
 }
 
+#if defined(__SSE2__)
+[[gnu::always_inline]] inline std::uint64_t entryAt(const DibRgbTable& table, std::uint8_t index) {
+    std::uint32_t v;
+    std::memcpy(&v, table[index].data(), 4);
+    return v;
+}
+
+// Eight pixels (24 bytes) as three little-endian words, built in registers.
+[[gnu::always_inline]] inline void packEight(const std::uint8_t* src, const DibRgbTable& table, std::uint64_t* q) {
+    const std::uint64_t t0 = entryAt(table, src[0]), t1 = entryAt(table, src[1]), t2 = entryAt(table, src[2]),
+                        t3 = entryAt(table, src[3]), t4 = entryAt(table, src[4]), t5 = entryAt(table, src[5]),
+                        t6 = entryAt(table, src[6]), t7 = entryAt(table, src[7]);
+    q[0] = t0 | t1 << 24 | t2 << 48;
+    q[1] = t2 >> 16 | t3 << 8 | t4 << 32 | t5 << 56;
+    q[2] = t5 >> 8 | t6 << 16 | t7 << 40;
+}
+
+__m128i wordsOf(std::uint64_t low, std::uint64_t high) {
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
+// As row8ToRgb, but the 16-byte aligned middle of the row is written with streaming
+// (non-temporal) stores, which skip reading the destination into the cache first.
+// The caller ends a run of such rows with endStreamedRows().
+void row8ToRgbStreamed(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, const DibRgbTable& table) {
+    std::size_t x = 0;
+    for (; x < width && (reinterpret_cast<std::uintptr_t>(dst) & 15) != 0; ++x, dst += 3)
+        std::memcpy(dst, table[src[x]].data(), 3);
+    for (; x + 16 <= width; x += 16, dst += 48) {
+        std::uint64_t q[6];
+        packEight(src + x, table, q);
+        packEight(src + x + 8, table, q + 3);
+        auto* out = reinterpret_cast<__m128i*>(dst);
+        _mm_stream_si128(out, wordsOf(q[0], q[1]));
+        _mm_stream_si128(out + 1, wordsOf(q[2], q[3]));
+        _mm_stream_si128(out + 2, wordsOf(q[4], q[5]));
+    }
+    row8ToRgb(src + x, dst, width - x, table);
+}
+#endif
+
 // 24 and 32 bits: blue, green, red (and a fourth byte, left out) to red, green, blue.
 template <std::size_t step>
 void bgrToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width) {
@@ -107,7 +152,7 @@ DibRgbTable readDibRgbTable(const std::uint8_t* table, std::size_t entries, int 
 }
 
 void dibRowToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, int bits,
-                 const DibRgbTable& table) {
+                 const DibRgbTable& table, [[maybe_unused]] RowStores stores) {
     auto fromIndex = [&](std::size_t x, unsigned index) { std::memcpy(dst + 3 * x, table[index].data(), 3); };
     switch (bits) {
     case 1:
@@ -117,6 +162,12 @@ void dibRowToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, 
         forEachPackedIndex<4>(src, width, fromIndex);
         break;
     case 8:
+#if defined(__SSE2__)
+        if (stores == RowStores::Streamed) {
+            row8ToRgbStreamed(src, dst, width, table);
+            break;
+        }
+#endif
         row8ToRgb(src, dst, width, table);
         break;
     case 16:
@@ -167,4 +218,10 @@ void dibRowToArgb(const std::uint8_t* src, std::uint32_t* dst, std::size_t width
     default:
         break;
     }
+}
+
+void endStreamedRows() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }

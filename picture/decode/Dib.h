@@ -57,9 +57,17 @@ using DibRgbTable = std::array<std::array<std::uint8_t, 4>, 256>;
 // an index can reach; the others are black.
 DibRgbTable readDibRgbTable(const std::uint8_t* table, std::size_t entries, int bits);
 
+// How a row is written: through the cache, or (8-bit rows, on x86) with streaming
+// stores that skip it, for pictures too large to stay in the cache anyway.
+enum class RowStores { Cached, Streamed };
+
 // One row of `width` pixels of `bits` (1, 4, 8, 16, 24 or 32) as red, green, blue bytes.
 void dibRowToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, int bits,
-                 const DibRgbTable& table);
+                 const DibRgbTable& table, RowStores stores = RowStores::Cached);
+
+// Orders the streaming stores dibRowToRgb may have made (8-bit rows, on x86) before
+// any store that follows, such as the one handing the pixels to another thread.
+void endStreamedRows();
 
 // One row as 0xAARRGGBB: 32 bits keep their fourth byte as alpha; the rest are opaque.
 void dibRowToArgb(const std::uint8_t* src, std::uint32_t* dst, std::size_t width, int bits,

@@ -17,7 +17,7 @@ bool rowsInPlace(const GifScreen& screen, const GifImage& image, std::size_t siz
 
 // Rows copied from the image, each to the same row of the picture; what the image does
 // not cover, or does not decode, is the background.
-void copyRows(const GifScreen& screen, const GifImage& image, std::vector<std::uint8_t>& pixels) {
+void copyRows(const GifScreen& screen, const GifImage& image, PixelBytes& pixels) {
     const int rows = std::min(image.height, screen.height);
     const auto columns = static_cast<std::size_t>(std::min(image.width, screen.width));
     for (int y = 0; y < rows; ++y) {

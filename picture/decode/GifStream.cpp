@@ -218,7 +218,7 @@ GifStream::Result GifStream::readImage(GifImage& image) {
     const auto capacity = checkedSize(image.width, shownRows);
     image.decoded = 0;
     if (capacity && *capacity > 0) {
-        image.pixels.resize(*capacity + lzwSlack);
+        image.pixels.resize(*capacity + lzwSlack); // unzeroed: only the decoded bytes are ever read
         image.decoded = decodeLzw(ByteView(joined).first(joined.size() - lzwSlack), minimumCodeSize,
                                   image.pixels.data(), *capacity);
     }

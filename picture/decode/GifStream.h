@@ -2,6 +2,7 @@
 // Reading a GIF (GIF87a or GIF89a): the logical screen, then block after block up to
 // each image, whose pixels are decoded on the way.
 #include "bytes/ByteBlock.h"
+#include "picture/decode/PixelBytes.h"
 
 #include <array>
 #include <cstddef>
@@ -46,8 +47,10 @@ struct GifImage {
 
     // The decoded pixels in the order the file gives the rows (see rowAt), possibly
     // fewer than the image has: data that ends early leaves the rest undecoded, and
-    // rows that can never show (below the logical screen) are not kept.
-    std::vector<std::uint8_t> pixels; // rows of `width` bytes, plus slack
+    // rows that can never show (below the logical screen) are not kept. The bytes past
+    // `decoded` are not cleared (they may hold an earlier image's): read only the first
+    // `decoded`, as rowAt tells.
+    PixelBytes pixels; // rows of `width` bytes, plus slack
     std::size_t decoded = 0;          // pixels decoded
 
     // The first pixel of display row y (top row 0) and how many of its pixels were

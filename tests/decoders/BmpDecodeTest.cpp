@@ -40,6 +40,19 @@ INSTANTIATE_TEST_SUITE_P(AllDepths, BmpRoundTrip, ::testing::ValuesIn(bmpCases()
            std::to_string(testInfo.param.width);
 });
 
+// 8-bit pictures of 4 MiB of output and more take another way to write their rows;
+// odd widths start most rows off a 16-byte boundary.
+TEST(BmpLarge8Bit, DecodesTheWrittenPixelsUpright) {
+    for (int width : {1201, 1216}) {
+        const RgbImage image = patternImage(width, 1200, 256);
+        for (bool topDown : {false, true}) {
+            const auto picture = decodeBmp(writeBmp(image, 8, topDown));
+            ASSERT_TRUE(picture);
+            EXPECT_TRUE(sameRgb(*picture, image)) << "width " << width << (topDown ? " top-down" : " bottom-up");
+        }
+    }
+}
+
 // An 8-bit BMP with a short colour table (used colours 2), its data placed after a
 // gap, whose pixels index entries 0, 1 and 200 (past the table: black).
 ByteBlock shortTableBmp(std::uint32_t usedColours, std::uint32_t dataOffset) {

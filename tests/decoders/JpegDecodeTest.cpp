@@ -92,7 +92,7 @@ TEST(Jpeg, LargerThanOnePieceOfInputDecodesAsLibjpegDoes) {
         const auto picture = decodeJpeg(c.bytes);
         ASSERT_TRUE(picture) << c.what;
         ASSERT_TRUE(consistentPicture(*picture)) << c.what;
-        EXPECT_TRUE(picture->pixels == plainLibjpegRgb(c.bytes)) << c.what;
+        EXPECT_TRUE(ByteBlock(picture->pixels.begin(), picture->pixels.end()) == plainLibjpegRgb(c.bytes)) << c.what;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "picture/decode/DecodePcx.h"
 #include "tests/decoders/DecoderChecks.h"
+#include "tests/fixtures/DirtyHeap.h"
 
 namespace {
 
@@ -126,16 +127,40 @@ TEST(PcxRuns, RunPastARowEndCarriesOnIntoTheNextRow) {
     // 6 x 7, then 2 x 9: row 0 = 7 7 7 (7 dropped), row 1 = 7 7 9 (9 dropped).
     const auto picture = decodePcx(handMadePcx({0xC6, 7, 0xC2, 9}));
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->pixels, (std::vector<std::uint8_t>{7, 7, 7, 7, 7, 9}));
+    EXPECT_EQ(ByteBlock(picture->pixels.begin(), picture->pixels.end()), (std::vector<std::uint8_t>{7, 7, 7, 7, 7, 9}));
 }
 
 TEST(PcxRuns, RunPastThePictureEndIsDroppedAndShortDataLeavesIndexZero) {
     const auto longRun = decodePcx(handMadePcx({0xFF, 5}));
     ASSERT_TRUE(longRun);
-    EXPECT_EQ(longRun->pixels, (std::vector<std::uint8_t>(6, 5)));
+    EXPECT_EQ(ByteBlock(longRun->pixels.begin(), longRun->pixels.end()), (std::vector<std::uint8_t>(6, 5)));
     const auto shortData = decodePcx(handMadePcx({0xC3, 4, 0xC1}));
     ASSERT_TRUE(shortData);
-    EXPECT_EQ(shortData->pixels, (std::vector<std::uint8_t>{4, 4, 4, 0, 0, 0}));
+    EXPECT_EQ(ByteBlock(shortData->pixels.begin(), shortData->pixels.end()), (std::vector<std::uint8_t>{4, 4, 4, 0, 0, 0}));
+}
+
+// Data that ends early leaves the rest of the picture index 0 (black for mono), also
+// where the memory handed to the pixels held other bytes before.
+TEST(PcxRuns, ShortDataLeavesTheRestZeroOnReusedMemory) {
+    for (const int bits : {8, 1}) {
+        ByteBlock pcx(128, 0);
+        pcx[0] = 0x0A;
+        pcx[1] = 5;
+        pcx[2] = 1;
+        pcx[3] = static_cast<std::uint8_t>(bits);
+        putLe16(pcx, 8, 63);  // 64 x 64
+        putLe16(pcx, 10, 63);
+        pcx[65] = 1;
+        const std::size_t rowBytes = bits == 8 ? 64 : 8;
+        putLe16(pcx, 66, static_cast<unsigned>(rowBytes));
+        for (const int v : {0xFF, 0x3F, 0xC1, 0x3F}) pcx.push_back(static_cast<std::uint8_t>(v)); // 64 bytes of 0x3F: one row, or eight mono rows
+        dirtyFreedHeap(rowBytes * 64, 0xA5);
+        const auto picture = decodePcx(pcx, bits == 8 ? PictureFormat::Pcx8 : PictureFormat::PcxMono);
+        ASSERT_TRUE(picture) << bits;
+        ByteBlock expected(rowBytes * 64, 0);
+        std::fill_n(expected.begin(), 64, std::uint8_t{0x3F});
+        EXPECT_EQ(ByteBlock(picture->pixels.begin(), picture->pixels.end()), expected) << bits;
+    }
 }
 
 TEST(PcxRuns, ByteC0IsOneLiteralPixelNotARun) {
@@ -143,7 +168,7 @@ TEST(PcxRuns, ByteC0IsOneLiteralPixelNotARun) {
     // fourth byte; read as a run of length 0 it would swallow the 0xC1 and leave 5 at (2, 0).
     const auto picture = decodePcx(handMadePcx({0xC2, 4, 0xC0, 0xC1, 5, 1, 2, 0xC0, 9}));
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->pixels, (std::vector<std::uint8_t>{4, 4, 0xC0, 1, 2, 0xC0}));
+    EXPECT_EQ(ByteBlock(picture->pixels.begin(), picture->pixels.end()), (std::vector<std::uint8_t>{4, 4, 0xC0, 1, 2, 0xC0}));
 }
 
 // How many codes of an 8-bit PCX's pixel data are the literal byte 0xC0.

@@ -1,9 +1,11 @@
 // Reading GIFs: the stream's blocks and control values, and the first look that
 // decides between a still picture and an animation.
 #include "bytes/CheckedSize.h"
+#include "picture/decode/GifLzw.h"
 #include "picture/decode/GifStill.h"
 #include "picture/decode/GifStream.h"
 #include "tests/gif/GifChecks.h"
+#include "tests/fixtures/DirtyHeap.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +146,7 @@ TEST(GifStill, ImagesLargerThanTheScreenOrEmptyAreClipped) {
     empty.backgroundIndex = 2;
     const auto opening = openGif(writeGif(empty), true);
     ASSERT_TRUE(opening);
-    EXPECT_EQ(opening->still.pixels, std::vector<std::uint8_t>(12, 2));
+    EXPECT_EQ(ByteBlock(opening->still.pixels.begin(), opening->still.pixels.end()), ByteBlock(12, 2));
 }
 
 struct Unreadable {
@@ -269,6 +271,34 @@ INSTANTIATE_TEST_SUITE_P(
                     // Data cut before a single pixel was decoded.
                     StreamEndCase{"imageDataCutAtOnce", {0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0, 2}, R::Broken}),
     CaseName());
+
+// A cut image shows what was decoded and the background everywhere else, also where the
+// memory handed to the pixels held other bytes before: as wide as the screen (its rows
+// become the picture's) and narrower (its rows are copied).
+TEST(GifStill, ACutImageLeavesTheBackgroundOnReusedMemory) {
+    constexpr int screenWidth = 60, screenHeight = 50, background = 5;
+    for (const int imageWidth : {screenWidth, 41}) {
+        ByteBlock gif = gifScreen(screenWidth, screenHeight, rampColours(16), false, background);
+        const GifFrameSpec frame = frameOf(imageWidth, screenHeight, [](int x, int y) { return (x * 7 + y) % 16; });
+        appendGifImage(gif, frame);
+        gif.resize(gif.size() - 60);
+        GifImage image;
+        GifStream stream(gif, *readGifScreen(gif));
+        ASSERT_EQ(stream.next(image), GifStream::Result::CutImage) << imageWidth;
+        ASSERT_LT(image.decoded, frame.indices.size() - static_cast<std::size_t>(imageWidth)) << imageWidth;
+
+        dirtyFreedHeap(frame.indices.size() + lzwSlack, 0xA5);
+        const auto opening = openGif(gif, false);
+        ASSERT_TRUE(opening) << imageWidth;
+        ByteBlock expected;
+        for (int y = 0; y < screenHeight; ++y)
+            for (int x = 0; x < screenWidth; ++x) {
+                const auto at = static_cast<std::size_t>(y * imageWidth + x);
+                expected.push_back(x < imageWidth && at < image.decoded ? frame.indices[at] : background);
+            }
+        EXPECT_EQ(ByteBlock(opening->still.pixels.begin(), opening->still.pixels.end()), expected) << imageWidth;
+    }
+}
 
 TEST(GifStream, CutSubBlocksKeepWhatWasDecodedThenBreakForGood) {
     ByteBlock gif = gifScreen(50, 40, rampColours(16));

@@ -35,7 +35,7 @@ DecodedPicture stripedPalette(int w, int h) {
     p.form = PixelForm::Palette8;
     p.palette[0] = 0xFF0000;
     p.palette[1] = 0x0000FF;
-    p.pixels.resize(std::size_t(w) * std::size_t(h));
+    p.pixels.resize(std::size_t(w) * std::size_t(h), 0);
     for (std::size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = std::uint8_t(i % std::size_t(w) % 2);
     return p;
 }

@@ -18,7 +18,7 @@ DecodedPicture blankPicture(PixelForm form, int w, int h) {
     if (form == PixelForm::Icon)
         p.argb.resize(bytes / 4);
     else
-        p.pixels.resize(bytes);
+        p.pixels.resize(bytes, 0);
     return p;
 }
 
