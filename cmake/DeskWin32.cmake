@@ -30,6 +30,7 @@ add_subdirectory(app)
 add_subdirectory(desk/win32)
 include(${PROJECT_SOURCE_DIR}/packaging/win32/package.cmake)
 add_subdirectory(tests/win32)
+tavimor_share_test_pch(${PROJECT_SOURCE_DIR}/tests/win32)
 # The Windows program's figures under Wine (bench/win32/run.sh).
 if(TAVIMOR_BENCH)
   add_subdirectory(bench/win32)
