@@ -18,6 +18,23 @@ enum class Phase { NotStarted, Running, Ended };
 std::atomic<Phase> phase{Phase::NotStarted};
 std::atomic<SteadyTime::rep> endedAt{0};
 
+// The warm-up's thread, waited for as the process ends. Under Wine, crypt32 reads the
+// trusted roots in under a semaphore named for all processes of the Wine session: a
+// process that ended while holding it would leave every other one that waits for it (a
+// second program, a test beside this one) waiting for ever.
+struct WarmUpThread {
+    std::thread thread;
+    ~WarmUpThread() {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+WarmUpThread& warmUpThread() {
+    static WarmUpThread held;
+    return held;
+}
+
 // A chain for one of the trusted roots themselves, with the default engine WinINet
 // verifies with: it is made once per process and keeps the roots it read.
 void buildOneChain(HCERTSTORE roots) {
@@ -50,12 +67,12 @@ bool startTlsWarmUp(std::function<void()> job) {
     Phase expected = Phase::NotStarted;
     if (!phase.compare_exchange_strong(expected, Phase::Running))
         return false;
-    std::thread([job = std::move(job)] {
+    warmUpThread().thread = std::thread([job = std::move(job)] {
         if (job)
             job();
         endedAt = std::chrono::steady_clock::now().time_since_epoch().count();
         phase = Phase::Ended;
-    }).detach();
+    });
     return true;
 }
 

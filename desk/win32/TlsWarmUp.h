@@ -15,7 +15,7 @@
 namespace internet {
 
 // Runs job on a thread of its own as the process's warm-up. Once per process: a later
-// call does nothing and returns false.
+// call does nothing and returns false. The process waits for it as it ends.
 bool startTlsWarmUp(std::function<void()> job);
 
 // The warm-up the program runs: the trusted roots opened (Wine reads them in), one

@@ -23,6 +23,11 @@ drip) currentHow=drip ;;
 esac
 source=$(cd "$(dirname "$0")/../.." && pwd)
 bound=20
+# Through the emulated 32-bit route (qemu-i386) the program starts, asks and draws a few
+# times slower: the checks' own waits for those are three times as long there; the bound
+# on the program's hold is not.
+slow=1
+case "$(command -v wine)" in */wine32/wine) /usr/lib/wine/wine --version >/dev/null 2>&1 || slow=3 ;; esac
 
 mkdir -p "$build/tests/e2e-win32"
 xsWork=$(mktemp -d "$build/tests/e2e-win32/bounded-$check.XXXXXX")
@@ -77,7 +82,8 @@ clicked=$(date +%s%N)
 # shellcheck disable=SC2046
 xsClick $(xsViewPoint avatar)
 tunnelled() { [ "$(tunnels)" -ge 1 ]; }
-xsWaitFor 10 tunnelled || fail "no tunnel to today's service within 10 s of the click"
+xsWaitFor $((10 * slow)) tunnelled || fail "no tunnel to today's service within $((10 * slow)) s of the click"
+echo "click to tunnel ($check): $((($(date +%s%N) - clicked) / 1000000)) ms"
 clockNow "$xsWork/held.png"
 held() { ! clockDiffers "$xsWork/held.png" "$xsWork/still.png"; }
 sleep 1.5
@@ -90,10 +96,6 @@ echo "click to input ($check): $backMs ms"
 kill -0 "$xsProgramPid" 2>/dev/null || fail "the program ended"
 
 # The window works: with today's service answering again, a lookup shows its picture.
-# Through the emulated 32-bit route (qemu-i386) the program is given three times as long
-# to show it.
-followWait=30
-case "$(command -v wine)" in */wine32/wine) /usr/lib/wine/wine --version >/dev/null 2>&1 || followWait=90 ;; esac
 xsStopProcess "$xsStandinPid"
 : >"$xsWork/standin.out"
 "$standinDir/tavimor-standin" --port "$xsPort" --folder "$samples" --tls "$standinDir/test-ca" \
@@ -110,5 +112,5 @@ shows() {
     xsCrop "$xsWork/last.png" "$xsWork/box.png" $(xsPictureRect avatar)
     awk -v d="$(difference "$xsWork/box.png" "$xsWork/expected.png")" 'BEGIN { exit !(d != "" && d < 0.06) }'
 }
-xsWaitFor "$followWait" shows || fail "after the hold, a lookup of 60002 did not show its picture"
+xsWaitFor $((30 * slow)) shows || fail "after the hold, a lookup of 60002 did not show its picture"
 echo "ok ($check): the window took input again $backMs ms after the click, and the next lookup showed its picture"

@@ -204,7 +204,7 @@ TEST(WinInetBoundedWarmUp, TheSetupDeadlineCountsFromTheEndOfTheProcesssTlsWarmU
 
 TEST(WinInetBoundedWarmUp, AWarmUpThatDoesNotEndLeavesTheExchangeDeadlineInForce) {
     silentAfterTheTunnel();
-    ASSERT_TRUE(internet::startTlsWarmUp([] { std::this_thread::sleep_for(60s); }));
+    ASSERT_TRUE(internet::startTlsWarmUp([] { std::this_thread::sleep_for(8s); }));  // past the exchange
     EXPECT_FALSE(internet::startTlsWarmUp([] {}));  // once per process
     const auto outcome = exchangeWithin(20s, "q1.qlogo.cn", 443, true, Waits{0, 3000, 5000});
     ASSERT_TRUE(outcome) << "still waiting after 20 s";

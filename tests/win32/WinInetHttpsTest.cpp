@@ -5,6 +5,7 @@
 // folder; each test sets the proxies to the stand-in it needs. WinINet keeps the proxy
 // it read first for the rest of the process, so a test program asks one stand-in only:
 // ctest runs each test, and each case of a table of stand-ins, as a process of its own.
+#include "desk/win32/TlsWarmUp.h"
 #include "desk/win32/WinInetInternet.h"
 #include "lookup/DownloadBytes.h"
 #include "lookup/ViewPicture.h"
@@ -21,6 +22,10 @@
 #include <vector>
 
 namespace {
+
+// As the program does as it starts (desk/win32/main.cpp): the process's TLS set-up on a
+// thread of its own, which a secure connection's setup deadline waits for.
+[[maybe_unused]] const bool tlsWarmUpStarted = internet::startTlsWarmUp(internet::warmUpTls);
 
 std::string standinFile(const std::string& name) {
     const char* folder = std::getenv("TAVIMOR_TLS_STANDIN_DIR");
