@@ -7,6 +7,7 @@
 #include <wincrypt.h>
 
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 namespace internet {
@@ -67,12 +68,18 @@ bool startTlsWarmUp(std::function<void()> job) {
     Phase expected = Phase::NotStarted;
     if (!phase.compare_exchange_strong(expected, Phase::Running))
         return false;
-    warmUpThread().thread = std::thread([job = std::move(job)] {
-        if (job)
-            job();
-        endedAt = std::chrono::steady_clock::now().time_since_epoch().count();
-        phase = Phase::Ended;
-    });
+    try {
+        warmUpThread().thread = std::thread([job = std::move(job)] {
+            if (job)
+                job();
+            endedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+            phase = Phase::Ended;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: each connection does its own part, as without a warm-up.
+        phase = Phase::NotStarted;
+        return false;
+    }
     return true;
 }
 
