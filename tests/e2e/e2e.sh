@@ -13,9 +13,6 @@
 # Screenshots of a failing check are kept in the artifact folder.
 set -euo pipefail
 
-build=$(cd "$1" && pwd)
-mkdir -p "$2"
-artifacts=$(cd "$2" && pwd)
 check=$3
 case "$check" in lookup | gif | save | clock | close) ;; *)
     echo "usage: $0 <build dir> <artifact folder> lookup|gif|save|clock|close" >&2
@@ -23,28 +20,15 @@ case "$check" in lookup | gif | save | clock | close) ;; *)
     ;;
 esac
 
-xsWork=$(mktemp -d)
-# shellcheck source=scripts/lib/xsession.sh
-source "$(dirname "$0")/../../scripts/lib/xsession.sh"
-trap 'xsStopAll; rm -rf "$xsWork"' EXIT
+checkName=$check
+# shellcheck source=tests/e2e/session.sh
+source "$(dirname "$0")/session.sh"
 
-fail() {
-    echo "FAIL ($check): $*" >&2
-    [ -f "$xsWork/last.png" ] && cp "$xsWork/last.png" "$artifacts/$check-failed.png"
-    xsShowLogs
-    exit 1
-}
-
-samples=$xsWork/samples
-"$build/standin/make-samples" "$samples" >/dev/null
 xsStartDisplay || fail "no X server"
 xsStartStandin "$build/standin/tavimor-standin" "$samples" || fail "no stand-in"
 xsStartProgram "$build/app/tavimor" || fail "the program did not show its window"
 
 # ---- pixels of a picture box
-
-# shellcheck source=scripts/lib/expected-box.sh
-source "$(dirname "$0")/../../scripts/lib/expected-box.sh"
 
 # Cuts the kind's picture box out of a fresh screenshot into $2.
 boxNow() {

@@ -1,6 +1,6 @@
 # The session the end-to-end checks with today's HTTPS service share, sourced by them with
-# their arguments (<build dir> <artifact folder>) and checkName set: a fresh work folder,
-# fail(), the samples in $samples, and then
+# their arguments (<build dir> <artifact folder>) and checkName set: what session.sh gives,
+# and then
 #   tlsSessionStart [STANDIN OPTION...]  Xvfb with openbox, the stand-in playing both
 #                    services with the build's test authority, and the program, which
 #                    trusts that authority only through scripts/lib/with-test-ca.sh;
@@ -8,29 +8,10 @@
 #   boxShows KIND FILE  true when the kind's box shows the picture FILE (difference
 #                    below 0.06); lastDifference keeps the last difference measured
 
-build=$(cd "$1" && pwd)
-mkdir -p "$2"
-artifacts=$(cd "$2" && pwd)
-scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)
+# shellcheck source=tests/e2e/session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 bundle=$build/standin/test-ca/bundle.pem
 [ -f "$bundle" ] || { echo "no test authority at $bundle" >&2; exit 2; }
-
-xsWork=$(mktemp -d)
-# shellcheck source=scripts/lib/xsession.sh
-source "$scripts/lib/xsession.sh"
-# shellcheck source=scripts/lib/expected-box.sh
-source "$scripts/lib/expected-box.sh"
-trap 'xsStopAll; rm -rf "$xsWork"' EXIT
-
-fail() {
-    echo "FAIL ($checkName): $*" >&2
-    [ -f "$xsWork/last.png" ] && cp "$xsWork/last.png" "$artifacts/${checkName// /-}-failed.png"
-    xsShowLogs
-    exit 1
-}
-
-samples=$xsWork/samples
-"$build/standin/make-samples" "$samples" >/dev/null
 
 tlsSessionStart() {
     unset HTTPS_PROXY all_proxy ALL_PROXY
